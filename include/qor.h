@@ -1,0 +1,411 @@
+/*
+ * qor.h - the suite's runtime library: common types, the missing value,
+ * messages, menus, flags and process services, the definition-file reader,
+ * file and path services, string and line utilities, dates, the loop-window
+ * channel and map domains.
+ *
+ * Every function has C linkage; the header compiles as C11 and as C++17.
+ */
+#ifndef QOR_H
+#define QOR_H
+
+#include <stdint.h>
+#include <stdio.h>
+#include <time.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+#define QOR_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#define QOR_NORETURN __attribute__((noreturn))
+#else
+#define QOR_PRINTF(fmt, args)
+#define QOR_NORETURN
+#endif
+
+/* ---------------------------------------------------------------------------
+ * Common values and records
+ * ------------------------------------------------------------------------- */
+
+/* The missing value of every int and float field and result. */
+#define QOR_MISSING (-9999)
+
+/* Message type and level mask (nine groups of bits, lowest first). */
+typedef uint32_t M_type;
+
+#define M_PRINT 0x0000000FU /* ordinary output: results, prompts, menus */
+#define M_ERROR 0x00000030U /* errors (standard error) */
+#define M_WARN 0x000000C0U  /* warnings (standard error) */
+#define M_MESS 0x00000F00U  /* informational messages, the banner */
+#define M_OUT1 0x0000F000U
+#define M_OUT2 0x000F0000U
+#define M_OUT3 0x00F00000U
+#define M_OUT4 0x0F000000U
+#define M_DEBUG 0xF0000000U
+/* Sub-levels a to d: one bit of every four-bit group. */
+#define M_SUB_A 0x11111111U
+#define M_SUB_B 0x22222222U
+#define M_SUB_C 0x44444444U
+#define M_SUB_D 0x88888888U
+
+/* One menu entry. A name beginning with '-' is a separator line; a menu
+ * ends at the first entry whose name is null. */
+typedef struct {
+    const char *name;
+    const char *abbr;
+    int index;
+    int disp[10];
+} MENU_item;
+
+/* A calendar date; any field may hold QOR_MISSING. */
+typedef struct {
+    int year;
+    int month;
+    int day;
+    int jday; /* day of the year, 1 to 366 */
+    int wday; /* day of the week, 0 = Sunday */
+    int hour;
+    int min;
+    int sec;
+} Date;
+
+/* A map or grid domain; every field's missing value is QOR_MISSING. */
+typedef struct {
+    int proj;       /* projection code; -1 invalid */
+    float plat;     /* projection latitude */
+    float plon;     /* projection longitude */
+    float param[5]; /* projection parameters */
+    float clat;     /* centre latitude, degrees north */
+    float clon;     /* centre longitude, degrees east */
+    float dx;       /* grid spacing along x */
+    float dy;       /* grid spacing along y */
+    int nx;         /* grid points along x */
+    int ny;         /* grid points along y */
+    int ellipse;    /* 1: ellipsoidal earth, 0: spherical */
+} Domain;
+
+/* Slot codes of the domain forms (DOM_set_params). */
+enum {
+    DOM_SLOT_END = 0,
+    DOM_SLOT_PROJ = 1,
+    DOM_SLOT_PLON = 3,
+    DOM_SLOT_ID = 4,
+    DOM_SLOT_CLAT = 5,
+    DOM_SLOT_CLON = 6,
+    DOM_SLOT_NX = 7,
+    DOM_SLOT_NY = 8,
+    DOM_SLOT_DX = 9,
+    DOM_SLOT_DY = 10,
+    DOM_SLOT_REGION = 11
+};
+
+/* A three-component vector. */
+typedef struct {
+    float x;
+    float y;
+    float z;
+} VECT;
+
+/* ---------------------------------------------------------------------------
+ * Message output
+ * ------------------------------------------------------------------------- */
+
+int MESS_print(M_type type, const char *format, ...) QOR_PRINTF(2, 3);
+int MESS_hold(M_type type, const char *mess);
+int MESS_print_prog(const char *string);
+int MESS_set(int oper, M_type level);
+int MESS_set_str(const char *str);
+M_type MESS_get(void);
+int MESS_check(M_type level);
+int MESS_check_set(void);
+int MESS_get_max_lines(void);
+int MESS_set_page(int val);
+int MESS_set_out(int val);
+int MESS_file(const char *filename, const char *access);
+int MESS_file_close(void);
+
+/* ---------------------------------------------------------------------------
+ * Menus
+ * ------------------------------------------------------------------------- */
+
+int MENU_print(const char *title, const MENU_item *menu, int menu_num, int flag);
+/* string: the caller's answer buffer, at least 20 characters. */
+int MENU_process(const char *title, const MENU_item *menu, int menu_num,
+                 const char *prompt, char *string, int flag);
+int MENU_search(const char *item, const MENU_item *menu);
+const char *MENU_get_abbr(int index, const MENU_item *menu);
+int MENU_check(int index, const MENU_item *menu, int menu_num);
+
+/* ---------------------------------------------------------------------------
+ * Flags and process services
+ * ------------------------------------------------------------------------- */
+
+int FLAG_get(int flag);
+long FLAG_getl(int flag);
+int FLAG_set(int flag, int value);
+int FLAG_setl(int flag, long value);
+int FLAG_reset(int value);
+int FLAG_resetl(long value);
+int FLAG_batch(void);
+int FLAG_set_batch(int val);
+int FLAG_help(void);
+int FLAG_setplot(int type, int val);
+int FLAG_getplot(int type);
+int FLAG_resetplot(int val);
+
+const char *QOR_version(void);
+void QOR_exit(int status) QOR_NORETURN;
+int QOR_get_pid(void);
+
+int QOR_set_command(const char *string);
+/* str: at least 20 characters, or null for a new 81-character buffer. */
+char *QOR_promptl(const char *prompt, char *str);
+/* str: at least length characters, or null for a new buffer. */
+char *QOR_prompts(const char *prompt, char *str, int length);
+float QOR_promptf(const char *prompt);
+int QOR_promptd(const char *prompt);
+
+int QOR_sleep(float secs);
+int QOR_init_time(void);
+float QOR_elapse_time(void);
+
+int QOR_run(const char *filename, char *const argv[], char *const env[], int flag);
+int QOR_run_func(int (*func)(int), int arg);
+int QOR_back_proc(void);
+int QOR_set_infile(const char *name);
+int QOR_set_outfile(const char *name);
+int QOR_add_proc(int pid, const char *name);
+int QOR_numproc(void);
+int QOR_proc(int pid);
+int QOR_proc_id(int proc);
+const char *QOR_proc_name(int proc);
+int QOR_set_proc(int proc, int value);
+int QOR_clr_proc(int proc);
+int QOR_chk_proc(int proc);
+int QOR_get_virt_mem(void);
+
+/* ---------------------------------------------------------------------------
+ * Definition-file reader
+ * ------------------------------------------------------------------------- */
+
+int DEF_open(const char *filename);
+int DEF_close(void);
+int DEF_prog(void);
+int DEF_name(const char *name);
+int DEF_title(const char *title);
+int DEF_clr_tag(void);
+int DEF_tag(const char *str);
+/* resrc: at least 50 characters, value: at least 200; longer texts are cut. */
+int DEF_get(char *resrc, char *value);
+int DEF_cmp(const char *resrc, const char *string);
+int DEF_valid(const char *string);
+/* ostr: at least 50 characters; a longer name is cut. */
+int DEF_parse_name(const char *str, char *ostr);
+/* value: at least 200 characters; a longer value is cut. */
+int DEF_env(const char *resrc, const char *env, char *value);
+
+/* ---------------------------------------------------------------------------
+ * File and path services
+ * ------------------------------------------------------------------------- */
+
+#define FILE_NAME_LEN 160 /* expanded names: 159 characters usable */
+
+int FILE_is_stdio(const char *file);
+int FILE_fullpath(const char *filename);
+/* path: room for one more character. */
+int FILE_add_path_delim(char *path);
+/* filename: at least FILE_NAME_LEN characters; a longer result is cut. */
+char *FILE_add_path(const char *path, const char *file, char *filename);
+int FILE_add_user_path(const char *file, char *filename);
+int FILE_exist(const char *file);
+int FILE_is_dir(const char *file);
+int FILE_is_file(const char *file);
+int FILE_is_fifo(const char *file);
+int FILE_is_device(const char *file);
+long FILE_size(const char *file);
+long FILE_modtime(const char *file);
+int FILE_delete(const char *file);
+FILE *FILE_open(const char *file, const char *access);
+int FILE_make_dir(char *dir, int flag);
+int FILE_overwrite(const char *filename, int flag);
+int FILE_type(const char *filename);
+
+int FILE_set_key(char key, const char *str);
+/* str: at least 30 characters. */
+int FILE_get_key(char key, char *str);
+int FILE_set_time(const Date *date);
+int FILE_get_time(Date *date);
+int FILE_reset_time(void);
+int FILE_set_name_conv(const char *str);
+/* str: at least 340 characters. */
+int FILE_get_name_conv(char *str);
+int FILE_save_name_conv(void);
+int FILE_restore_name_conv(void);
+int FILE_set_late_off(int late_off);
+int FILE_get_late_off(void);
+int FILE_set_min_size(int size);
+int FILE_get_min_size(void);
+int FILE_set_filename(const char *name);
+/* name: null, or at least FILE_NAME_LEN characters. */
+const char *FILE_get_filename(char *name);
+int FILE_set_type(int type);
+int FILE_set_ext_info(const char *info);
+const char *FILE_get_ext_info(void);
+int FILE_set_name(const char *type);
+
+/* ---------------------------------------------------------------------------
+ * String and line utilities
+ * ------------------------------------------------------------------------- */
+
+int fill_string(char *str, char tar, char fill);
+int strip_string(char *str, char tar);
+int wsstrip_string(char *str);
+int wstrim_string(char *str);
+int trim_string(char *str);
+int trim_cr_string(char *str);
+int strip_spaces(char *str);
+int strip_escape(char *str);
+int shift_string(char *str, int n);
+int up_string(char *str);
+int low_string(char *str);
+int clean_line(char *str);
+
+int string_is_float(const char *str);
+int string_is_alpha(const char *str);
+int string_is_num(const char *str);
+int string_is_num_len(const char *str, int len);
+int string_is_blank(const char *str);
+
+char *create_string(const char *str);
+char *create_strcat(const char *oldstr, const char *delim, const char *string);
+
+int parse_string(const char *str, char delim, int *argc, char ***argv);
+int parse_command(const char *str, int *argc, char ***argv);
+int parse_command_line(const char *command, const char *string, int *argc, char ***argv);
+int free_parsed_array(int argc, char **argv);
+
+int stricmp(const char *s1, const char *s2);
+int strnicmp(const char *s1, const char *s2, int n);
+int searchstr(char *const *array, int n, const char *str);
+char *strlstr(const char *s1, const char *s2);
+
+int strntcpy(char *str1, const char *str2, int n);
+int strmcat(char *s1, const char *s2, int m);
+
+char *set_num(char *str, const char *format, float x);
+int chk_arg(const char *arg, const char *const *items, int num_items);
+
+/* out: at least 161 characters. */
+int fgetline(FILE *fp, char *out);
+int fskipline(FILE *fp);
+/* out: at least len + 1 characters. */
+int fgetnline(FILE *fp, char *out, int len);
+int fgetstring(FILE *fp, char *out, int len);
+int fget_rawstring(FILE *fp, char *out, int len);
+
+/* ---------------------------------------------------------------------------
+ * Date and time services
+ * ------------------------------------------------------------------------- */
+
+int DATE_init(Date *date);
+const char *DATE_month(int month);
+const char *DATE_month_lower(int month);
+const char *DATE_month_long(int month);
+int DATE_is_leap(int year);
+long DATE_num_sec(Date *date);
+long DATE_num_sec_tm(const struct tm *tm);
+int DATE_date_days(int year, int month, int day);
+int DATE_days_date(int days, int *year, int *month, int *day);
+int DATE_time_date(int secs, int *hour, int *min, int *sec);
+int DATE_julian_monday(int year, int jday, int *month, int *day);
+int DATE_monday_julian(int year, int month, int day, int *jday);
+long DATE_get_time(long *secs);
+struct tm *DATE_get_gmtime(long secs);
+struct tm *DATE_get_localtime(long secs);
+/* secs: null for now. */
+int DATE_get_gmdate(const long *secs, Date *date);
+int DATE_get_localdate(const long *secs, Date *date);
+int DATE_get_current_gmdate(Date *date);
+Date *DATE_to_struct(int year, int month, int day, int hour, int min);
+int DATE_print(M_type type, const Date *date);
+/* str: at least 21 characters. */
+int DATE_get_current_str(char *str);
+int DATE_print_current(M_type type);
+/* str: at least 12 characters. */
+int DATE_get_simple_current_str(char *str);
+int DATE_set_TZ(const char *tz);
+int DATE_get_tz_off(void);
+const char *DATE_get_tz_str(void);
+/* label: at least 40 characters. */
+int DATE_make_label(Date *date, char *label);
+int DATE_decode_label(const char *label, Date *date);
+int DATE_decode_month(const char *str);
+/* seq: at least 13 characters. */
+int DATE_make_seq(Date *date, char *seq);
+int DATE_decode_seq(const char *seq, Date *date);
+
+/* ---------------------------------------------------------------------------
+ * Loop-window message queue
+ * ------------------------------------------------------------------------- */
+
+#define MQ_TEXT_MAX 118 /* characters of text one message carries */
+
+typedef void (*MQ_handler)(int);
+
+int MQ_timeout(int val);
+int MQ_timeout_func(MQ_handler func);
+void MQ_intrp(int sig);
+int MQ_enable_alarm(void);
+int MQ_disable_alarm(void);
+int MQ_offset(int ind);
+int MQ_settype(int ind);
+int MQ_put(int msgqid, int conn_id, const char *format, ...) QOR_PRINTF(3, 4);
+int MQ_sput(int msgqid, int conn_id, int flag, const char *format, ...) QOR_PRINTF(4, 5);
+/* item: at least 120 characters. */
+int MQ_get(int msgqid, int conn_id, char *item);
+int MQ_sget(int msgqid, int *conn_id, char *item);
+int MQ_clear(int msgqid, int index);
+int MQ_open(int num);
+int MQ_create(int num);
+int MQ_del(int msgqid);
+int MQ_connect(int msgqid);
+int MQ_find(int ind);
+int MQ_params(void);
+
+/* ---------------------------------------------------------------------------
+ * Regions and domains
+ * ------------------------------------------------------------------------- */
+
+int DOM_init(Domain *domain);
+int DOM_decode(const char *str, Domain *domain);
+int DOM_set_params(int paramc, char *const *paramv, Domain *domain, int i1, int i2,
+                   int i3, int i4, int i5, int i6, int i7, int i8);
+int DOM_proj_str(const char *proj);
+int DOM_print(M_type mess, const Domain *domain);
+int DOM_comp(const Domain *dom1, const Domain *dom2);
+int DOM_comp_proj(const Domain *dom1, const Domain *dom2);
+float DOM_aspect(const Domain *domain);
+
+int DOM_read_menu(const char *file);
+/* domstr: at least 80 characters. */
+int DOM_search_file(const char *file, const char *str, char *domstr);
+int DOM_print_file(const char *file);
+int DOM_get_def_region(const char *region, Domain *domain);
+int DOM_get_region(Domain *domain, int flag);
+int DOM_get_grid_domain(Domain *domain);
+int DOM_prompt_region(Domain *domain, int flag);
+int DOM_set_prompt_region(int val);
+const char *DOM_get_region_name(int region);
+int DOM_set_base_prior(float size);
+int DOM_set_prior(int prior);
+int DOM_get_prior(void);
+int DOM_set_loc_prior(int prior);
+int DOM_get_loc_prior(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QOR_H */

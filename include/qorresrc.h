@@ -1,0 +1,233 @@
+/*
+ * qorresrc.h - resources: the keys every program of the suite can list, the
+ * key definitions, the resource store, start-up decoding, typed conversion
+ * of values and help output.
+ *
+ * Every function has C linkage; the header compiles as C11 and as C++17.
+ */
+#ifndef QORRESRC_H
+#define QORRESRC_H
+
+#include <stdint.h>
+
+#include "qor.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Resource keys; RES_null ends a key list. */
+typedef enum res_type {
+    RES_null = 0,
+    RES_age = 1,
+    RES_background = 2,
+    RES_batch = 3,
+    RES_bin_path = 4,
+    RES_bull_file = 5,
+    RES_city_file = 6,
+    RES_color_cgrid = 7,
+    RES_color_clabel = 8,
+    RES_color_cloud = 9,
+    RES_color_cmap = 10,
+    RES_color_cont = 11,
+    RES_color_conts = 12,
+    RES_color_data = 13,
+    RES_color_echo = 14,
+    RES_color_fill = 15,
+    RES_color_front = 16,
+    RES_color_grid = 17,
+    RES_color_hodo = 18,
+    RES_color_hodtxt = 19,
+    RES_color_label = 20,
+    RES_color_labels = 21,
+    RES_color_line = 22,
+    RES_color_map = 23,
+    RES_color_pop = 24,
+    RES_color_rep = 25,
+    RES_color_sound = 26,
+    RES_color_table = 27,
+    RES_color_text = 28,
+    RES_color_therm = 29,
+    RES_color_thrmtxt = 30,
+    RES_color_wind = 31,
+    RES_color_wx = 32,
+    RES_command = 33,
+    RES_commands = 34,
+    RES_con_base = 35,
+    RES_con_bases = 36,
+    RES_con_interval = 37,
+    RES_con_intervals = 38,
+    RES_con_path = 39,
+    RES_current = 40,
+    RES_data_path = 41,
+    RES_data_src = 42,
+    RES_default = 43,
+    RES_draw = 44,
+    RES_decode_hour = 45,
+    RES_device = 46,
+    RES_file_param = 47,
+    RES_file_path = 48,
+    RES_filename = 49,
+    RES_filenames = 50,
+    RES_font_list = 51,
+    RES_forecast = 52,
+    RES_geometry = 53,
+    RES_grid_num = 54,
+    RES_grid_path = 55,
+    RES_grid_type = 56,
+    RES_help = 57,
+    RES_hour = 58,
+    RES_icon = 59,
+    RES_identifier = 60,
+    RES_identifiers = 61,
+    RES_identifierp = 62,
+    RES_image_path = 63,
+    RES_in_file = 64,
+    RES_in_files = 65,
+    RES_ingest_port = 66,
+    RES_ingestor = 67,
+    RES_input = 68,
+    RES_label = 69,
+    RES_labels = 70,
+    RES_level = 71,
+    RES_map_file = 72,
+    RES_message = 73,
+    RES_model = 74,
+    RES_name = 75,
+    RES_name_conv = 76,
+    RES_num_grid = 77,
+    RES_num_hour = 78,
+    RES_object_param = 79,
+    RES_out_file = 80,
+    RES_out_files = 81,
+    RES_output = 82,
+    RES_parameter = 83,
+    RES_plot_domain = 84,
+    RES_plot_format = 85,
+    RES_plot_param = 86,
+    RES_plot_range = 87,
+    RES_plot_scale = 88,
+    RES_plot_type = 89,
+    RES_plot_types = 90,
+    RES_position = 91,
+    RES_product = 92,
+    RES_program = 93,
+    RES_raw_path = 94,
+    RES_read_conf = 95,
+    RES_region = 96,
+    RES_save_param = 97,
+    RES_stat_prior = 98,
+    RES_state = 99,
+    RES_table = 100,
+    RES_time = 101,
+    RES_title = 102,
+    RES_unit = 103,
+    RES_values = 104,
+    RES_variable = 105,
+    RES_watch_path = 106,
+    RES_window_num = 107,
+    RES_color_watch = 108,
+    RES_log_file = 109,
+    RES_grid_domain = 110,
+    RES_inputg = 111,
+    RES_text_path = 112,
+    RES_model_path = 113,
+    RES_sat_path = 114,
+    RES_num_keys = 115 /* number of key values */
+} res_type;
+
+typedef enum DEF_convert {
+    CV_none = 0,
+    CV_bool = 1,
+    CV_int = 2,
+    CV_short = 3,
+    CV_long = 4,
+    CV_float = 5,
+    CV_string = 6,
+    CV_strcpy = 7,
+    CV_path = 8,
+    CV_mess = 9,
+    CV_draw = 10,
+    CV_current = 11,
+    CV_hour = 12,
+    CV_region = 13,
+    CV_name = 14,
+    CV_ingestor = 15,
+    CV_file_param = 16,
+    CV_device = 17,
+    CV_plot_type = 18,
+    CV_color = 19,
+    CV_domain = 20,
+    CV_strings = 21,
+    CV_batch = 22,
+    CV_help = 23
+} DEF_convert;
+
+/* One stored resource. The store is private to the library; the record
+ * describes what it holds for each name. */
+typedef struct resource {
+    int index;        /* position of the key in the definition array, or QOR_MISSING */
+    char *name;       /* resource name, unique in the store */
+    char *data;       /* value, or null for a resource present without one */
+    DEF_convert cvt;  /* how the value is converted */
+    struct resource *next;
+} res_obj;
+
+/* One key definition. `cmd` is the option abbreviation for a keyed option,
+ * or, for a positional key, a small number (1 or 10) in place of the text:
+ * see RES_POSITION and RES_cmd_position. A null `def` ends a definition
+ * array; an empty `def` marks an entry that start-up skips. */
+typedef struct {
+    const char *def;
+    const char *env;
+    const char *cmd;
+    DEF_convert cvt;
+    void *out;
+    int *num;
+} RES_defobj;
+
+/* The `cmd` field of a positional key taking positional argument n. */
+#define RES_POSITION(n) ((const char *)(uintptr_t)(n))
+/* The positional number held in a `cmd` field, or 0 for an abbreviation. */
+#define RES_cmd_position(cmd) ((uintptr_t)(cmd) <= 10 ? (int)(uintptr_t)(cmd) : 0)
+
+/* Start-up's definition array holds this many entries, terminator included. */
+#define RES_MAX_DEFS 75
+
+/* Resource store */
+int RES_new(int index, const char *name, const char *data, DEF_convert cvt);
+int RES_append(int index, const char *name, const char *data, DEF_convert cvt);
+int RES_put(const char *name, const char *value);
+const char *RES_get(const char *name);
+int RES_getval(const char *name, void *out, DEF_convert cvt);
+int RES_getvals(const char *name, int *count, char ***list);
+int RES_list(void);
+int RES_setCL(int argc, char *const *argv);
+const char *RES_get_prog(void);
+/* prog: null for a new allocation, or at least 80 characters (a longer
+ * base name is cut to 79). */
+char *RES_get_progname(char *prog);
+int RES_set_device(const char *text);
+
+/* Key table */
+int RES_fill_obj(RES_defobj *obj, const char *def, const char *env, const char *cmd,
+                 DEF_convert cvt, void *out, int *num);
+int RES_enter(RES_defobj *obj, res_type key);
+
+/* Start-up */
+int RES_init(int argc, char *const *argv, const res_type *res_key, const res_type *res_pos);
+int RES_decode(const char *progname, const char *class_name, int argc, char *const *argv,
+               RES_defobj *def_table);
+
+/* Value conversion */
+int RES_conv_data(const char *data, void *out, DEF_convert cvt);
+
+/* Help output */
+int RES_help_print(const char *name, const res_type *res_key, const res_type *res_pos);
+int RES_help_item(res_type res);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QORRESRC_H */

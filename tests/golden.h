@@ -1,0 +1,27 @@
+// The tool's golden cases: what goes in (arguments, environment, standard
+// input, files in a fresh working directory) and exactly what comes out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct GoldenFile {
+    std::string path;    // relative to the case's working directory
+    std::string content; // "@DIR@" stands for the working directory
+    int mode = 0644;     // a path ending in '/' is a directory
+};
+
+struct GoldenCase {
+    std::string name;               // test name: letters, digits and '_'
+    std::vector<std::string> args;  // after the program name; "@DIR@" as above
+    std::vector<std::string> env;   // NAME=value, added to PATH and HOME
+    std::string input;              // standard input
+    std::vector<GoldenFile> files;  // made before the run
+    std::string out;                // exact standard output ("@DIR@" as above)
+    std::string err;                // exact standard error
+    int status = 0;                 // exit status
+    std::string argv0 = "brenvik";  // the name the program is started under
+};
+
+// The table, in golden_cases.cpp.
+const std::vector<GoldenCase> &golden_cases();

@@ -1,43 +1,494 @@
-// files: placeholder definitions until the module is written.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include "qor.h"
+// File and path services: the standard-stream, command-pipe and ~user name
+// conventions, joining directories and names, file tests, opening with
+// directory creation, the overwrite question, recognising the suite's data
+// files, and the module state the file-naming conventions use.
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
-extern "C" int FILE_is_stdio(const char *file) { return 0; }
-extern "C" int FILE_fullpath(const char *filename) { return 0; }
-extern "C" int FILE_add_path_delim(char *path) { return 0; }
-extern "C" char * FILE_add_path(const char *path, const char *file, char *filename) { return nullptr; }
-extern "C" int FILE_add_user_path(const char *file, char *filename) { return 0; }
-extern "C" int FILE_exist(const char *file) { return 0; }
-extern "C" int FILE_is_dir(const char *file) { return 0; }
-extern "C" int FILE_is_file(const char *file) { return 0; }
-extern "C" int FILE_is_fifo(const char *file) { return 0; }
-extern "C" int FILE_is_device(const char *file) { return 0; }
-extern "C" long FILE_size(const char *file) { return 0; }
-extern "C" long FILE_modtime(const char *file) { return 0; }
-extern "C" int FILE_delete(const char *file) { return 0; }
-extern "C" FILE * FILE_open(const char *file, const char *access) { return nullptr; }
-extern "C" int FILE_make_dir(char *dir, int flag) { return 0; }
-extern "C" int FILE_overwrite(const char *filename, int flag) { return 0; }
-extern "C" int FILE_type(const char *filename) { return 0; }
-extern "C" int FILE_set_key(char key, const char *str) { return 0; }
-extern "C" int FILE_get_key(char key, char *str) { return 0; }
-extern "C" int FILE_set_time(const Date *date) { return 0; }
-extern "C" int FILE_get_time(Date *date) { return 0; }
-extern "C" int FILE_reset_time(void) { return 0; }
-extern "C" int FILE_set_name_conv(const char *str) { return 0; }
-extern "C" int FILE_get_name_conv(char *str) { return 0; }
-extern "C" int FILE_save_name_conv(void) { return 0; }
-extern "C" int FILE_restore_name_conv(void) { return 0; }
-extern "C" int FILE_set_late_off(int late_off) { return 0; }
-extern "C" int FILE_get_late_off(void) { return 0; }
-extern "C" int FILE_set_min_size(int size) { return 0; }
-extern "C" int FILE_get_min_size(void) { return 0; }
-extern "C" int FILE_set_filename(const char *name) { return 0; }
-extern "C" const char * FILE_get_filename(char *name) { return nullptr; }
-extern "C" int FILE_set_type(int type) { return 0; }
-extern "C" int FILE_set_ext_info(const char *info) { return 0; }
-extern "C" const char * FILE_get_ext_info(void) { return nullptr; }
-extern "C" int FILE_set_name(const char *type) { return 0; }
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "qor.h"
+#include "qorresrc.h"
+
+namespace {
+
+constexpr size_t kNameMax = FILE_NAME_LEN - 1;  // expanded names
+constexpr size_t kDirMax = 99;                  // directory paths that are created
+constexpr size_t kUserMax = 19;                 // user names after '~'
+constexpr size_t kKeyMax = 29;                  // key texts
+constexpr size_t kTypeMax = 19;                 // type names of the convention file
+constexpr size_t kExtMax = 19;
+constexpr size_t kExtInfoMax = 39;
+constexpr int kOverwriteFlag = 15;
+constexpr M_type kDebugA = 0x10000000U;
+constexpr M_type kDebugD = 0x80000000U;
+constexpr M_type kWarning = 192;
+
+struct NamingConv {
+    int late_off = 3600;
+    std::string conv, hconv;
+    std::string filename;
+    int filename_type = 0;
+};
+
+struct FileState {
+    std::array<std::string, 256> keys;
+    bool key_init = false;
+    Date set{QOR_MISSING, QOR_MISSING, QOR_MISSING, QOR_MISSING,
+             QOR_MISSING, QOR_MISSING, QOR_MISSING, 0};
+    NamingConv naming, saved;
+    int min_size = 0, rmin_size = 0;
+    std::string ext, ext_info;
+    int file_type = 0;
+};
+
+// Built on first use, so loading the library costs nothing.
+FileState &state() {
+    static FileState s;
+    return s;
+}
+
+std::string bounded(const char *text, size_t max) {
+    if (!text) return {};
+    return std::string(text, strnlen(text, max));
+}
+
+void copy_out(char *out, const std::string &text, size_t max) {
+    size_t n = std::min(text.size(), max);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+bool is_stdio(const char *name) {
+    return name && (!*name || std::strcmp(name, "-") == 0 || stricmp(name, "std") == 0 ||
+                    stricmp(name, "stdn") == 0);
+}
+
+// The ~user convention: the user's home directory replaces "~user"; an
+// unknown user (or one whose name is too long to be one) leaves the name
+// as it is.
+std::string expand_user(const std::string &name) {
+    if (name.empty() || name[0] != '~') return name;
+    const size_t slash = name.find('/');
+    const std::string user = name.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    if (user.size() > kUserMax) return name;
+    const struct passwd *pw = user.empty() ? getpwuid(getuid()) : getpwnam(user.c_str());
+    if (!pw || !pw->pw_dir) return name;
+    return std::string(pw->pw_dir) + (slash == std::string::npos ? "" : name.substr(slash));
+}
+
+// The expanded name of a file, or false when it does not fit the limit of
+// expanded names (such a name is refused rather than cut, so that a
+// different file is never touched).
+bool expanded(const char *file, std::string &out) {
+    if (!file) return false;
+    out = expand_user(file);
+    return out.size() <= kNameMax;
+}
+
+bool stat_of(const char *file, struct stat &st) {
+    std::string name;
+    return expanded(file, name) && ::stat(name.c_str(), &st) == 0;
+}
+
+template <class Test> int file_test(const char *file, Test test) {
+    struct stat st;
+    return stat_of(file, st) && test(st.st_mode) ? 1 : 0;
+}
+
+// The suite's data files start with a magic word.
+struct MagicWord {
+    const char *word;
+    int type;
+};
+constexpr MagicWord kMagicWords[] = {
+    {"QORSFC", 11}, {"QORUPA", 12}, {"QORRAW", 5}, {"QORGRID", 6}, {"QORMETA", 8}, {"QORIMG", 9},
+};
+
+// Reads the first bytes of a file; false when it cannot be opened.
+bool read_head(const std::string &file, char (&head)[10]) {
+    std::string name;
+    if (!expanded(file.c_str(), name)) return false;
+    FILE *fp = std::fopen(name.c_str(), "r");
+    if (!fp) return false;
+    std::fread(head, 1, sizeof head, fp);
+    std::fclose(fp);
+    return true;
+}
+
+// Answers to the overwrite question, by first character.
+struct Answer {
+    char letter;
+    int result;
+};
+constexpr Answer kAnswersWithAppend[] = {{'y', 1}, {'n', 3}, {'o', 1}, {'u', 3}, {'a', 2}};
+constexpr Answer kAnswersNoAppend[] = {{'y', 1}, {'o', 1}};
+
+template <size_t N> int decide(const Answer (&answers)[N], char first) {
+    for (const Answer &a : answers)
+        if (first == a.letter || first == a.letter - 'a' + 'A') return a.result;
+    return 3;
+}
+
+// The prompt is printed as a format, so a '%' in a file name must not be
+// taken for a conversion.
+std::string as_format_text(const char *text) {
+    std::string out;
+    for (const char *p = text; *p; ++p) {
+        out += *p;
+        if (*p == '%') out += '%';
+    }
+    return out;
+}
+
+int ask_overwrite(const char *filename, const char *choices, int flag) {
+    std::string question = as_format_text(filename) + ": exists overwrite (" + choices + "): ";
+    char answer[16] = "";
+    const char *reply = QOR_prompts(question.c_str(), answer, 10);
+    char first = reply ? reply[0] : '\0';
+    return flag == 2 ? decide(kAnswersWithAppend, first) : decide(kAnswersNoAppend, first);
+}
+
+// Splits "type:k=text:..." suffixes off a data type name, storing each
+// key text; gives the type name that remains.
+std::string take_keys(const std::string &type) {
+    size_t cut = std::string::npos;
+    for (size_t colon = type.find(':'); colon != std::string::npos; colon = type.find(':', colon + 1)) {
+        if (colon + 3 > type.size() || type[colon + 2] != '=') continue;
+        const char key = type[colon + 1];
+        const size_t end = type.find(':', colon + 3);
+        const std::string text = type.substr(colon + 3, end == std::string::npos ? std::string::npos : end - colon - 3);
+        if (text.empty()) continue;
+        FILE_set_key(key, text.c_str());
+        MESS_print(kDebugD, "KEY: %c = %s\n", key, text.c_str());
+        cut = std::min(cut, colon);
+    }
+    return type.substr(0, cut);
+}
+
+std::string convention_file() {
+    const char *name = RES_get("name_conv");
+    if (!name || !*name) name = "name_conv";
+    char path[FILE_NAME_LEN];
+    return FILE_add_path(RES_get("file_path"), name, path);
+}
+
+// One entry of the convention file: "type conv hconv min_size".
+struct ConvLine {
+    char type[kTypeMax + 1] = "";
+    char conv[FILE_NAME_LEN] = "";
+    char hconv[FILE_NAME_LEN] = "";
+    int min_size = 0;
+};
+
+bool read_conv_line(const char *line, ConvLine &entry) {
+    return std::sscanf(line, "%19s %159s %159s %d", entry.type, entry.conv, entry.hconv,
+                       &entry.min_size) >= 1;
+}
+
+// Looks the type up in the open convention file; 1 when a line fits.
+int match_convention(FILE *fp, const std::string &type) {
+    FileState &s = state();
+    char line[FILE_NAME_LEN + 1];
+    while (fgetnline(fp, line, FILE_NAME_LEN) >= 0) {
+        if (line[0] == '#') continue;
+        ConvLine entry;
+        const bool named = read_conv_line(line, entry);
+        s.naming.conv = entry.conv;
+        s.naming.hconv = entry.hconv[0] == '-' ? "" : entry.hconv;
+        s.min_size = entry.min_size;
+        if (!named) continue;
+        if (stricmp(entry.type, type.c_str()) == 0) {
+            MESS_print(kDebugA, "File name match for: %s\n", type.c_str());
+            return 1;
+        }
+        if (strnicmp(type.c_str(), entry.type, static_cast<int>(std::strlen(entry.type))) == 0) {
+            const size_t under = type.rfind('_');
+            if (under != std::string::npos) s.ext = bounded(type.c_str() + under + 1, kExtMax);
+            MESS_print(kDebugA, "File name partial match for: %s-%s ext: %s\n", type.c_str(), entry.type,
+                       s.ext.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+extern "C" int FILE_is_stdio(const char *file) { return is_stdio(file) ? 1 : 0; }
+
+extern "C" int FILE_fullpath(const char *filename) {
+    return filename && (filename[0] == '/' || filename[0] == '.' || filename[0] == '~') ? 1 : 0;
+}
+
+extern "C" int FILE_add_path_delim(char *path) {
+    if (!path) return 0;
+    size_t n = std::strlen(path);
+    if (n > 0 && path[n - 1] != '/') {
+        path[n] = '/';
+        path[n + 1] = '\0';
+    }
+    return 0;
+}
+
+extern "C" char *FILE_add_path(const char *path, const char *file, char *filename) {
+    if (!filename) return filename;
+    if (!file) file = "";
+    std::string joined;
+    if (is_stdio(file) || FILE_fullpath(file)) {
+        joined = file;
+    } else {
+        joined = path ? path : "";
+        if (!joined.empty() && joined.back() != '/') joined += '/';
+        joined += file;
+    }
+    copy_out(filename, joined, kNameMax);
+    return filename;
+}
+
+extern "C" int FILE_add_user_path(const char *file, char *filename) {
+    if (!filename) return 0;
+    copy_out(filename, file ? expand_user(file) : std::string(), kNameMax);
+    return 0;
+}
+
+extern "C" int FILE_exist(const char *file) {
+    if (is_stdio(file)) return 1;
+    struct stat st;
+    return stat_of(file, st) ? 1 : 0;
+}
+
+extern "C" int FILE_is_dir(const char *file) {
+    return file_test(file, [](mode_t m) { return S_ISDIR(m); });
+}
+
+extern "C" int FILE_is_file(const char *file) {
+    return file_test(file, [](mode_t m) { return S_ISREG(m); });
+}
+
+extern "C" int FILE_is_fifo(const char *file) {
+    return file_test(file, [](mode_t m) { return S_ISFIFO(m); });
+}
+
+extern "C" int FILE_is_device(const char *file) {
+    return file_test(file, [](mode_t m) { return S_ISCHR(m) || S_ISBLK(m); });
+}
+
+extern "C" long FILE_size(const char *file) {
+    struct stat st;
+    return stat_of(file, st) ? static_cast<long>(st.st_size) : -1;
+}
+
+extern "C" long FILE_modtime(const char *file) {
+    struct stat st;
+    return stat_of(file, st) ? static_cast<long>(st.st_mtime) : -1;
+}
+
+extern "C" int FILE_delete(const char *file) {
+    std::string name;
+    return expanded(file, name) && ::unlink(name.c_str()) == 0 ? 0 : -1;
+}
+
+extern "C" FILE *FILE_open(const char *file, const char *access) {
+    if (!file || !access) return nullptr;
+    if (is_stdio(file)) return access[0] == 'r' ? stdin : stdout;
+    if (file[0] == '|') return ::popen(file + 1, access[0] == 'r' ? "r" : "w");
+    std::string name;
+    if (!expanded(file, name)) return nullptr;
+    if (access[0] == 'w' || access[0] == 'a') {
+        std::replace(name.begin(), name.end(), '\\', '/');
+        FILE_make_dir(name.data(), 1);
+    }
+    return std::fopen(name.c_str(), access);
+}
+
+extern "C" int FILE_make_dir(char *dir, int flag) {
+    if (!dir) return 0;
+    fill_string(dir, '\\', '/');
+    const char *last = std::strrchr(dir + (dir[0] ? 1 : 0), '/');
+    if (last) {
+        std::string parent(dir, static_cast<size_t>(last - dir));
+        if (FILE_exist(parent.c_str())) return 1;
+    }
+    int argc = 0;
+    char **argv = nullptr;
+    if (parse_string(dir, '/', &argc, &argv) != 0) return 0;
+    std::string path;
+    for (int i = 0; i < argc - flag; ++i) {
+        if (argv[i][0]) {
+            // Deeper directories than a created path may hold are left to
+            // fail when the file itself is opened.
+            if (path.size() + std::strlen(argv[i]) + 1 > kDirMax) break;
+            path += argv[i];
+            path += '/';
+            ::mkdir(path.c_str(), 0755);
+        } else if (path.empty() || path.back() != '/') {
+            path += '/';
+        }
+    }
+    free_parsed_array(argc, argv);
+    return 0;
+}
+
+extern "C" int FILE_overwrite(const char *filename, int flag) {
+    if (!filename || is_stdio(filename) || !FILE_exist(filename)) return 1;
+    if (FLAG_get(kOverwriteFlag) > 0) return FLAG_get(kOverwriteFlag);
+    if (FLAG_batch()) return 3;
+    if (flag == 2) return ask_overwrite(filename, "Y,N,Use,Over,App", flag);
+    if (flag == 1) return ask_overwrite(filename, "Y,N,Use,Over", flag);
+    return 0;
+}
+
+extern "C" int FILE_type(const char *filename) {
+    if (!filename) return -1;
+    // Read directly rather than through FILE_open: sniffing must not run a
+    // command or consume (and close) the standard input.
+    char head[10] = {};
+    const std::string name = bounded(filename, kNameMax);
+    if (!read_head(name, head)) {
+        const size_t dash = name.find('-');
+        if (dash == std::string::npos || !read_head(name.substr(0, dash), head)) return -1;
+    }
+    for (const MagicWord &m : kMagicWords)
+        if (std::strncmp(head, m.word, std::strlen(m.word)) == 0) return m.type;
+    return -1;
+}
+
+extern "C" int FILE_set_key(char key, const char *str) {
+    std::string text = bounded(str, kKeyMax);
+    std::replace(text.begin(), text.end(), ' ', '_');
+    state().keys[static_cast<unsigned char>(key)] = text;
+    return 0;
+}
+
+extern "C" int FILE_get_key(char key, char *str) {
+    if (str) copy_out(str, state().keys[static_cast<unsigned char>(key)], kKeyMax);
+    return 0;
+}
+
+extern "C" int FILE_set_time(const Date *date) {
+    if (date) state().set = *date;
+    return 0;
+}
+
+extern "C" int FILE_get_time(Date *date) {
+    if (date) *date = state().set;
+    return 0;
+}
+
+extern "C" int FILE_reset_time(void) {
+    Date &d = state().set;
+    d.year = d.month = d.day = d.hour = d.min = QOR_MISSING;
+    return 0;
+}
+
+extern "C" int FILE_set_name_conv(const char *str) {
+    NamingConv &n = state().naming;
+    n.hconv.clear();
+    if (!str) return 0;
+    int late_off = n.late_off;
+    char conv[FILE_NAME_LEN] = "", hconv[FILE_NAME_LEN] = "";
+    const int got = std::sscanf(str, "%d %159s %159s", &late_off, conv, hconv);
+    if (got >= 1) n.late_off = late_off;
+    if (got >= 2) n.conv = conv;
+    if (got >= 3) n.hconv = hconv;
+    return 0;
+}
+
+extern "C" int FILE_get_name_conv(char *str) {
+    if (!str) return 0;
+    const NamingConv &n = state().naming;
+    std::snprintf(str, 340, "%d %s %s", n.late_off, n.conv.c_str(), n.hconv.c_str());
+    return 0;
+}
+
+extern "C" int FILE_save_name_conv(void) {
+    state().saved = state().naming;
+    return 0;
+}
+
+extern "C" int FILE_restore_name_conv(void) {
+    state().naming = state().saved;
+    return 0;
+}
+
+extern "C" int FILE_set_late_off(int late_off) {
+    state().naming.late_off = late_off;
+    return 0;
+}
+
+extern "C" int FILE_get_late_off(void) { return state().naming.late_off; }
+
+extern "C" int FILE_set_min_size(int size) {
+    state().rmin_size = size;
+    return 0;
+}
+
+extern "C" int FILE_get_min_size(void) {
+    const FileState &s = state();
+    return s.rmin_size != 0 ? s.rmin_size : s.min_size;
+}
+
+extern "C" int FILE_set_filename(const char *name) {
+    state().naming.filename = bounded(name, kNameMax);
+    state().naming.filename_type = 1;
+    return 0;
+}
+
+extern "C" const char *FILE_get_filename(char *name) {
+    const std::string &filename = state().naming.filename;
+    if (name) copy_out(name, filename, kNameMax);
+    return filename.c_str();
+}
+
+extern "C" int FILE_set_type(int type) {
+    state().file_type = type;
+    return 0;
+}
+
+extern "C" int FILE_set_ext_info(const char *info) {
+    state().ext_info = bounded(info, kExtInfoMax);
+    return 0;
+}
+
+extern "C" const char *FILE_get_ext_info(void) { return state().ext_info.c_str(); }
+
+extern "C" int FILE_set_name(const char *type) {
+    FileState &s = state();
+    if (!s.key_init) {
+        for (std::string &key : s.keys) key.clear();
+        s.key_init = true;
+    }
+    s.naming.filename.clear();
+    if (!type) return 0;
+    if (stricmp(type, "none") == 0) {
+        s.naming.conv.clear();
+        return 0;
+    }
+    if (type[0] == '@') {
+        s.naming.conv = bounded(type + 1, kNameMax);
+        return 1;
+    }
+    const std::string data_type = take_keys(bounded(type, kNameMax));
+    const std::string file = convention_file();
+    FILE *fp = FILE_open(file.c_str(), "r");
+    if (!fp) {
+        MESS_print(kWarning, "FILE_set_name: No file name convention file: %s\n", file.c_str());
+        s.naming.conv = data_type;
+        return 0;
+    }
+    MESS_print(kDebugA, "Opening name convention file: %s\n", file.c_str());
+    s.ext.clear();
+    const int found = match_convention(fp, data_type);
+    if (fp != stdin) std::fclose(fp);
+    if (found) return 1;
+    s.naming.conv = data_type;
+    MESS_print(kDebugA, "No file name conversion for: %s\n", data_type.c_str());
+    return 0;
+}

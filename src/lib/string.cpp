@@ -1,43 +1,441 @@
-// string: placeholder definitions until the module is written.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#include <cstdarg>
+// String and line utilities: in-place editing, classification, splitting,
+// case-blind comparison, bounded copying, number formatting, choosing a menu
+// entry and reading text files one line at a time.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "qor.h"
 
-extern "C" int fill_string(char *str, char tar, char fill) { return 0; }
-extern "C" int strip_string(char *str, char tar) { return 0; }
-extern "C" int wsstrip_string(char *str) { return 0; }
-extern "C" int wstrim_string(char *str) { return 0; }
-extern "C" int trim_string(char *str) { return 0; }
-extern "C" int trim_cr_string(char *str) { return 0; }
-extern "C" int strip_spaces(char *str) { return 0; }
-extern "C" int strip_escape(char *str) { return 0; }
-extern "C" int shift_string(char *str, int n) { return 0; }
-extern "C" int up_string(char *str) { return 0; }
-extern "C" int low_string(char *str) { return 0; }
-extern "C" int clean_line(char *str) { return 0; }
-extern "C" int string_is_float(const char *str) { return 0; }
-extern "C" int string_is_alpha(const char *str) { return 0; }
-extern "C" int string_is_num(const char *str) { return 0; }
-extern "C" int string_is_num_len(const char *str, int len) { return 0; }
-extern "C" int string_is_blank(const char *str) { return 0; }
-extern "C" char * create_string(const char *str) { return nullptr; }
-extern "C" char * create_strcat(const char *oldstr, const char *delim, const char *string) { return nullptr; }
-extern "C" int parse_string(const char *str, char delim, int *argc, char ***argv) { return 0; }
-extern "C" int parse_command(const char *str, int *argc, char ***argv) { return 0; }
-extern "C" int parse_command_line(const char *command, const char *string, int *argc, char ***argv) { return 0; }
-extern "C" int free_parsed_array(int argc, char **argv) { return 0; }
-extern "C" int stricmp(const char *s1, const char *s2) { return 0; }
-extern "C" int strnicmp(const char *s1, const char *s2, int n) { return 0; }
-extern "C" int searchstr(char *const *array, int n, const char *str) { return 0; }
-extern "C" char * strlstr(const char *s1, const char *s2) { return nullptr; }
-extern "C" int strntcpy(char *str1, const char *str2, int n) { return 0; }
-extern "C" int strmcat(char *s1, const char *s2, int m) { return 0; }
-extern "C" char * set_num(char *str, const char *format, float x) { return nullptr; }
-extern "C" int chk_arg(const char *arg, const char *const *items, int num_items) { return 0; }
-extern "C" int fgetline(FILE *fp, char *out) { return 0; }
-extern "C" int fskipline(FILE *fp) { return 0; }
-extern "C" int fgetnline(FILE *fp, char *out, int len) { return 0; }
-extern "C" int fgetstring(FILE *fp, char *out, int len) { return 0; }
-extern "C" int fget_rawstring(FILE *fp, char *out, int len) { return 0; }
+namespace {
+
+// Case rules cover the ASCII letters only, whatever the locale says.
+int ascii_lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+int ascii_upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Control characters and bytes outside ASCII read as blanks on a line.
+bool is_blankish(unsigned char c) { return c <= ' ' || c >= 128; }
+
+// Removes every character for which drop() holds; the rest closes up.
+template <class Pred> void remove_if_in_place(char *str, Pred drop) {
+    char *out = str;
+    for (const char *in = str; *in; ++in)
+        if (!drop(static_cast<unsigned char>(*in))) *out++ = *in;
+    *out = '\0';
+}
+
+void trim_trailing(char *str, char c) {
+    size_t n = std::strlen(str);
+    while (n > 0 && str[n - 1] == c) --n;
+    str[n] = '\0';
+}
+
+// Hands one malloc'd copy of `text` and the references into it to the
+// caller as a parsed array; argv[0] is the copy's start, so freeing argv[0]
+// and argv releases everything. A null entry closes the array.
+int hand_out(const std::string &text, const std::vector<size_t> &starts, int *argc, char ***argv) {
+    char *copy = static_cast<char *>(std::malloc(text.size() + 1));
+    char **refs = static_cast<char **>(std::malloc((starts.size() + 1) * sizeof(char *)));
+    if (!copy || !refs) {
+        std::free(copy);
+        std::free(refs);
+        return -1;
+    }
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    for (size_t i = 0; i < starts.size(); ++i) refs[i] = copy + starts[i];
+    refs[starts.size()] = nullptr;
+    *argc = static_cast<int>(starts.size());
+    *argv = refs;
+    return 0;
+}
+
+void clear_parsed(int *argc, char ***argv) {
+    if (argc) *argc = 0;
+    if (argv) *argv = nullptr;
+}
+
+// Splits into command words: the first word runs to the first blank; later
+// words are separated by runs of blanks, and a word that opens with a double
+// quote runs to the next double quote with its blanks. Words are cut out of
+// `text` by writing zero bytes into it.
+std::vector<size_t> command_words(std::string &text) {
+    std::vector<size_t> starts{0};
+    size_t i = text.find(' ');
+    if (i == std::string::npos) return starts;
+    const size_t n = text.size();
+    while (i < n) {
+        while (i < n && text[i] == ' ') text[i++] = '\0';
+        if (i >= n) break;
+        if (text[i] == '"') {
+            starts.push_back(i + 1);
+            size_t close = text.find('"', i + 1);
+            if (close == std::string::npos) break;
+            text[close] = '\0';
+            i = close + 1;
+        } else {
+            starts.push_back(i);
+            while (i < n && text[i] != ' ') ++i;
+        }
+    }
+    return starts;
+}
+
+int split_command(std::string text, int *argc, char ***argv) {
+    size_t end = text.find_last_not_of(' ');
+    text.erase(end == std::string::npos ? 0 : end + 1);
+    if (text.empty()) return -1;
+    std::vector<size_t> starts = command_words(text);
+    return hand_out(text, starts, argc, argv);
+}
+
+// Reads up to len bytes that are not a newline, as the scan set "%[^\n]"
+// does: a newline that stops the read stays in the stream. Gives the count
+// read, or -1 when the stream ends before a byte could be read.
+int read_field(FILE *fp, char *out, int len) {
+    int n = 0;
+    while (n < len) {
+        int c = std::getc(fp);
+        if (c == EOF) {
+            if (n == 0) {
+                out[0] = '\0';
+                return -1;
+            }
+            break;
+        }
+        if (c == '\n') {
+            std::ungetc(c, fp);
+            break;
+        }
+        out[n++] = static_cast<char>(c);
+    }
+    out[n] = '\0';
+    return n;
+}
+
+// One line: the newline that ended the previous read (or an empty line) is
+// stepped over once before reading again, so an empty line at the very start
+// of a stream is skipped and a final newline makes no extra empty line.
+// Gives the count of bytes read, 0 for an empty line, -1 at the end.
+int read_line(FILE *fp, char *out, int len) {
+    if (!fp || !out) return -1;
+    if (len < 1) {
+        out[0] = '\0';
+        return -1;
+    }
+    int n = read_field(fp, out, len);
+    if (n != 0) return n;
+    std::getc(fp);  // the newline read_field left in the stream
+    return read_field(fp, out, len);
+}
+
+}  // namespace
+
+extern "C" int fill_string(char *str, char tar, char fill) {
+    if (!str) return 0;
+    for (char *p = str; *p; ++p)
+        if (*p == tar) *p = fill;
+    return 0;
+}
+
+extern "C" int strip_string(char *str, char tar) {
+    if (!str) return 0;
+    remove_if_in_place(str, [tar](unsigned char c) { return c == static_cast<unsigned char>(tar); });
+    return 0;
+}
+
+extern "C" int wsstrip_string(char *str) {
+    if (!str) return 1;
+    remove_if_in_place(str, [](unsigned char c) { return c == '\n' || c == '\r'; });
+    return 1;
+}
+
+extern "C" int wstrim_string(char *str) {
+    if (!str) return 1;
+    wsstrip_string(str);
+    trim_trailing(str, ' ');
+    return 1;
+}
+
+extern "C" int trim_string(char *str) {
+    if (str) trim_trailing(str, ' ');
+    return 0;
+}
+
+extern "C" int trim_cr_string(char *str) {
+    if (str) trim_trailing(str, '\r');
+    return 0;
+}
+
+extern "C" int strip_spaces(char *str) {
+    if (!str) return 0;
+    trim_trailing(str, ' ');
+    char *out = str;
+    for (const char *in = str; *in; ++in)
+        if (!(*in == ' ' && out > str && out[-1] == ' ')) *out++ = *in;
+    *out = '\0';
+    return 0;
+}
+
+extern "C" int strip_escape(char *str) {
+    if (!str) return 0;
+    char *out = str;
+    for (const char *in = str; *in; ++in) {
+        if (*in == '\\') {
+            if (!*++in) break;
+        }
+        *out++ = *in;
+    }
+    *out = '\0';
+    return 0;
+}
+
+extern "C" int shift_string(char *str, int n) {
+    if (!str) return 0;
+    const size_t len = std::strlen(str);
+    // A count beyond the length empties the text instead of reaching outside it.
+    if (n < 0) {
+        size_t drop = std::min(len, static_cast<size_t>(-static_cast<long>(n)));
+        std::memmove(str, str + drop, len - drop + 1);
+    } else {
+        str[len - std::min(len, static_cast<size_t>(n))] = '\0';
+    }
+    return 0;
+}
+
+extern "C" int up_string(char *str) {
+    if (!str || !*str) return 0;
+    for (char *p = str; *p; ++p) *p = static_cast<char>(ascii_upper(static_cast<unsigned char>(*p)));
+    return 1;
+}
+
+extern "C" int low_string(char *str) {
+    if (!str || !*str) return 0;
+    for (char *p = str; *p; ++p) *p = static_cast<char>(ascii_lower(static_cast<unsigned char>(*p)));
+    return 1;
+}
+
+extern "C" int clean_line(char *str) {
+    if (!str || !*str) return 0;
+    size_t n = std::strlen(str);
+    while (n > 0 && static_cast<unsigned char>(str[n - 1]) < ' ') --n;
+    str[n] = '\0';
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(str[i]);
+        if (c < ' ' || c >= 128) str[i] = ' ';
+    }
+    return 1;
+}
+
+extern "C" int string_is_float(const char *str) {
+    if (!str || !*str) return 0;
+    return std::strpbrk(str, ".E") != nullptr;
+}
+
+extern "C" int string_is_alpha(const char *str) {
+    if (!str || !*str) return 0;
+    for (const char *p = str; *p; ++p)
+        if (!std::isalpha(static_cast<unsigned char>(*p))) return 0;
+    return 1;
+}
+
+extern "C" int string_is_num(const char *str) {
+    if (!str || !*str) return 0;
+    const char *p = (*str == '-') ? str + 1 : str;
+    for (; *p; ++p)
+        if (!is_digit(static_cast<unsigned char>(*p))) return 0;
+    return 1;
+}
+
+extern "C" int string_is_num_len(const char *str, int len) {
+    if (!str || !*str) return 0;
+    // The terminating zero is not a digit, so a short text stops the loop.
+    for (int i = 0; i < len; ++i)
+        if (!is_digit(static_cast<unsigned char>(str[i]))) return 0;
+    return 1;
+}
+
+extern "C" int string_is_blank(const char *str) {
+    if (!str) return 1;
+    for (const char *p = str; *p; ++p)
+        if (!is_blankish(static_cast<unsigned char>(*p))) return 0;
+    return 1;
+}
+
+extern "C" char *create_string(const char *str) {
+    if (!str) return nullptr;
+    size_t n = std::strlen(str) + 1;
+    char *copy = static_cast<char *>(std::malloc(n));
+    if (copy) std::memcpy(copy, str, n);
+    return copy;
+}
+
+extern "C" char *create_strcat(const char *oldstr, const char *delim, const char *string) {
+    if (!string) return nullptr;
+    std::string joined = std::string(oldstr ? oldstr : "") + (delim ? delim : "") + string;
+    return create_string(joined.c_str());
+}
+
+extern "C" int parse_string(const char *str, char delim, int *argc, char ***argv) {
+    clear_parsed(argc, argv);
+    if (!str || !*str || !argc || !argv) return -1;
+    // Trailing delimiters make no fields; a text of delimiters only gives
+    // one empty field.
+    std::string text(str);
+    size_t end = text.find_last_not_of(delim);
+    text.erase(end == std::string::npos ? 0 : end + 1);
+    std::vector<size_t> starts{0};
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == delim) {
+            text[i] = '\0';
+            starts.push_back(i + 1);
+        }
+    }
+    return hand_out(text, starts, argc, argv);
+}
+
+extern "C" int parse_command(const char *str, int *argc, char ***argv) {
+    clear_parsed(argc, argv);
+    if (!str || !*str || !argc || !argv) return -1;
+    return split_command(std::string(str + std::strspn(str, " ")), argc, argv);
+}
+
+extern "C" int parse_command_line(const char *command, const char *string, int *argc, char ***argv) {
+    clear_parsed(argc, argv);
+    if (!string || !argc || !argv) return -1;
+    if (!command) command = "";
+    if (!*command && !*string) return -1;
+    // The command goes in front unchanged; only the arguments lose their
+    // leading blanks.
+    std::string text = std::string(command) + " " + (string + std::strspn(string, " "));
+    return split_command(std::move(text), argc, argv);
+}
+
+extern "C" int free_parsed_array(int argc, char **argv) {
+    if (argc == 0 || !argv) return 0;
+    std::free(argv[0]);
+    std::free(argv);
+    return 0;
+}
+
+extern "C" int stricmp(const char *s1, const char *s2) {
+    if (!s1 || !s2) return 1;
+    const unsigned char *a = reinterpret_cast<const unsigned char *>(s1);
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(s2);
+    while (*a && ascii_lower(*a) == ascii_lower(*b)) ++a, ++b;
+    return ascii_lower(*a) - ascii_lower(*b);
+}
+
+extern "C" int strnicmp(const char *s1, const char *s2, int n) {
+    if (!s1 || !s2) return 1;
+    const unsigned char *a = reinterpret_cast<const unsigned char *>(s1);
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(s2);
+    for (int i = 0; i < n - 1 && *a && ascii_lower(*a) == ascii_lower(*b); ++i) ++a, ++b;
+    return ascii_lower(*a) - ascii_lower(*b);
+}
+
+extern "C" int searchstr(char *const *array, int n, const char *str) {
+    if (!array || !str) return 0;
+    for (int i = 0; i < n; ++i)
+        if (array[i] && stricmp(array[i], str) == 0) return 1;
+    return 0;
+}
+
+extern "C" char *strlstr(const char *s1, const char *s2) {
+    if (!s1 || !s2) return nullptr;
+    const size_t n1 = std::strlen(s1), n2 = std::strlen(s2);
+    if (n2 == 0) return n1 ? const_cast<char *>(s1 + n1 - 1) : nullptr;
+    for (size_t i = n1 >= n2 ? n1 - n2 + 1 : 0; i-- > 0;)
+        if (std::memcmp(s1 + i, s2, n2) == 0) return const_cast<char *>(s1 + i);
+    return nullptr;
+}
+
+extern "C" int strntcpy(char *str1, const char *str2, int n) {
+    if (!str1) return 1;
+    // Never reads past the end of str2: a shorter source gives the same
+    // text as copying n bytes would, without touching what lies beyond it.
+    size_t count = (str2 && n > 0) ? strnlen(str2, static_cast<size_t>(n)) : 0;
+    if (count) std::memcpy(str1, str2, count);
+    str1[count] = '\0';
+    return 1;
+}
+
+extern "C" int strmcat(char *s1, const char *s2, int m) {
+    if (!s1 || !s2) return 0;
+    size_t have = std::strlen(s1);
+    if (m < 0 || have >= static_cast<size_t>(m)) return 0;
+    size_t add = strnlen(s2, static_cast<size_t>(m) - have);
+    std::memcpy(s1 + have, s2, add);
+    s1[have + add] = '\0';
+    return 1;
+}
+
+extern "C" char *set_num(char *str, const char *format, float x) {
+    if (!str) return str;
+    int width = 0, digits = 0, least = 0;
+    if (format) std::sscanf(format, "%d.%d.%d", &width, &digits, &least);
+    double v = std::fabs(x) < 0.00001f ? 0.0 : x;
+    int order = 2;
+    if (v != 0.0 && std::isfinite(v)) order = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+    if (width <= 0) width = digits + 1;
+    if (width > 9) width = 9;
+    int decimals = digits - (order + 1);
+    if (decimals < least) decimals = least;
+    // A negative precision is no number format, and a huge one only pads
+    // zeros into the caller's text.
+    decimals = std::max(0, std::min(decimals, 20));
+    if (width < decimals) width = decimals;
+    char fmt[32];
+    std::snprintf(fmt, sizeof fmt, "%%%d.%df", width, decimals);
+    std::sprintf(str, fmt, v);
+    return str;
+}
+
+extern "C" int chk_arg(const char *arg, const char *const *items, int num_items) {
+    if (!arg) return QOR_MISSING;
+    for (int i = 0; items && i < num_items; ++i)
+        if (items[i] && stricmp(items[i], arg) == 0) return i;
+    char *end = nullptr;
+    errno = 0;
+    long v = std::strtol(arg, &end, 10);
+    if (end == arg || errno == ERANGE) return QOR_MISSING;
+    return (v >= 1 && v <= num_items) ? static_cast<int>(v) : QOR_MISSING;
+}
+
+extern "C" int fgetline(FILE *fp, char *out) { return read_line(fp, out, 160); }
+
+extern "C" int fskipline(FILE *fp) {
+    if (!fp) return -1;
+    int c = std::getc(fp);
+    if (c == EOF) return -1;
+    while (c != '\n' && c != EOF) c = std::getc(fp);
+    return 0;
+}
+
+extern "C" int fgetnline(FILE *fp, char *out, int len) { return read_line(fp, out, len); }
+
+extern "C" int fgetstring(FILE *fp, char *out, int len) {
+    int n = read_line(fp, out, len);
+    return n > 0 ? 1 : n;
+}
+
+extern "C" int fget_rawstring(FILE *fp, char *out, int len) {
+    int result = fgetstring(fp, out, len);
+    if (result < 0) return result;
+    for (size_t i = std::strlen(out); i-- > 0;) {
+        unsigned char c = static_cast<unsigned char>(out[i]);
+        if (c == '\r')
+            out[i] = '\0';
+        else if (is_blankish(c))
+            out[i] = ' ';
+    }
+    return result;
+}

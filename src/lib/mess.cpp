@@ -1,20 +1,344 @@
-// mess: placeholder definitions until the module is written.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+// mess: every text the suite writes for a person goes through MESS_print,
+// which filters it by the process-wide message level and sends it to the
+// terminal, an optional log file and an optional copy file, pausing the
+// terminal every screenful when asked to.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "qor.h"
 
-extern "C" int MESS_print(M_type type, const char *format, ...) { va_list ap; va_start(ap, format); std::vprintf(format, ap); va_end(ap); return 1; }
-extern "C" int MESS_hold(M_type type, const char *mess) { return 0; }
-extern "C" int MESS_print_prog(const char *string) { return 0; }
-extern "C" int MESS_set(int oper, M_type level) { return 0; }
-extern "C" int MESS_set_str(const char *str) { return 0; }
-extern "C" M_type MESS_get(void) { return 0; }
-extern "C" int MESS_check(M_type level) { return 0; }
-extern "C" int MESS_check_set(void) { return 0; }
-extern "C" int MESS_get_max_lines(void) { return 0; }
-extern "C" int MESS_set_page(int val) { return 0; }
-extern "C" int MESS_set_out(int val) { return 0; }
-extern "C" int MESS_file(const char *filename, const char *access) { return 0; }
-extern "C" int MESS_file_close(void) { return 0; }
+namespace {
+
+constexpr M_type kDefaultLevel = 0x000FFFFF; // every group up to "out2"
+constexpr M_type kErrorBits = M_ERROR;
+constexpr M_type kWarnBits = M_WARN;
+constexpr int kDefaultMaxLines = 22;
+constexpr std::size_t kFileNameSize = 160; // 159 characters and the end
+
+// Terminal and log modes (mess_out).
+constexpr int kOutTimed = -1;    // terminal, log lines prefixed with the time
+constexpr int kOutFileOnly = 0;  // log only
+constexpr int kOutNormal = 1;    // terminal and log
+constexpr int kOutPerMessage = 2; // terminal, log file reopened for each message
+
+// Paging modes.
+constexpr int kPageNever = 0;
+constexpr int kPageOnRequest = 1; // only where a caller holds the screen
+constexpr int kPageAuto = 2;
+
+// A stream from FILE_open. The standard streams it may hand back belong to
+// the process and are only flushed, command pipes are closed as pipes.
+struct Stream {
+    FILE *fp;
+    bool pipe;
+
+    static Stream open(const char *name, const char *access) {
+        return Stream{FILE_open(name, access), name != nullptr && name[0] == '|'};
+    }
+    void close() {
+        bool owned = fp != nullptr && fp != stdin && fp != stdout && fp != stderr;
+        if (!owned && fp != nullptr && fp != stdin)
+            std::fflush(fp);
+        else if (owned && pipe)
+            pclose(fp);
+        else if (owned)
+            std::fclose(fp);
+        fp = nullptr;
+        pipe = false;
+    }
+    void write(const std::string &text) {
+        std::fwrite(text.data(), 1, text.size(), fp);
+        std::fflush(fp);
+    }
+};
+
+// Plain data only, so that the state needs no constructor at start-up and
+// stays usable from exit handlers.
+struct MessState {
+    M_type level = kDefaultLevel;
+    int explicit_sets = 0;
+    int out = kOutNormal;
+    int page = kPageOnRequest;
+    int lines = 0;
+    int max_lines = kDefaultMaxLines;
+    Stream copy{nullptr, false};
+    Stream log{nullptr, false};
+    char filename[kFileNameSize] = {};
+};
+
+MessState state;
+
+// Every bit below the highest set bit is set as well.
+M_type fill_down(M_type value) {
+    if (value == 0) return 0;
+    M_type top = 1U << 31;
+    while ((value & top) == 0) top >>= 1;
+    return value | (top - 1);
+}
+
+std::string format_message(const char *format, va_list ap) {
+    va_list measure;
+    va_copy(measure, ap);
+    int size = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (size <= 0) return std::string();
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    std::vsnprintf(&text[0], text.size(), format, ap);
+    text.resize(static_cast<std::size_t>(size));
+    return text;
+}
+
+void write_log(Stream &log, const std::string &text) {
+    if (state.out == kOutTimed) {
+        char now[32] = {};
+        DATE_get_current_str(now);
+        now[sizeof now - 1] = '\0';
+        std::fprintf(log.fp, "%s -- ", now);
+    }
+    log.write(text);
+}
+
+// Flushing the other stream first keeps the order of interleaved output
+// when standard output and standard error go to one file.
+void write_terminal(FILE *fp, const char *data, std::size_t size) {
+    std::fflush(fp == stderr ? stdout : stderr);
+    std::fwrite(data, 1, size, fp);
+    if (fp == stderr) std::fflush(stderr);
+}
+
+bool is_error_or_warning(M_type type) { return (type & (kErrorBits | kWarnBits)) != 0; }
+
+int count_newlines(const char *text) {
+    int n = 0;
+    for (const char *p = text; *p; ++p)
+        if (*p == '\n') ++n;
+    return n;
+}
+
+void copy_filename(const std::string &name) {
+    std::snprintf(state.filename, sizeof state.filename, "%s", name.c_str());
+}
+
+// --- Message settings: the comma-separated items of MESS_set_str ------------
+
+bool starts_with_nocase(const std::string &text, const char *prefix) {
+    int n = static_cast<int>(std::strlen(prefix));
+    return static_cast<int>(text.size()) >= n && strnicmp(text.c_str(), prefix, n) == 0;
+}
+
+// File items: the keyword, one separator character of any kind, the name.
+struct FileItem {
+    const char *keyword;
+    const char *access; // null: the name is kept and opened per message
+    int out;
+};
+
+constexpr FileItem kFileItems[] = {
+    {"@fi", "a", kOutTimed},
+    {"+fi", "a", kOutNormal},
+    {"-fi", "w", kOutNormal},
+    {"dfi", nullptr, kOutPerMessage},
+    {"fi", "a", kOutFileOnly},
+};
+
+struct LevelWord {
+    const char *word;
+    M_type value;
+};
+
+constexpr LevelWord kLevelWords[] = {
+    {"none", 0},          {"print", M_PRINT}, {"error", M_ERROR}, {"warn", M_WARN},
+    {"mess", M_MESS},     {"out1", M_OUT1},   {"out2", M_OUT2},   {"out3", M_OUT3},
+    {"out4", M_OUT4},     {"debug", M_DEBUG},
+};
+
+struct SubLevel {
+    char letter;
+    M_type mask;
+};
+
+constexpr SubLevel kSubLevels[] = {
+    {'a', M_SUB_A}, {'b', M_SUB_B}, {'c', M_SUB_C}, {'d', M_SUB_D},
+};
+
+void apply_file_item(const FileItem &item, const std::string &text) {
+    std::size_t name_start = std::strlen(item.keyword) + 1;
+    std::string name = text.size() > name_start ? text.substr(name_start) : std::string();
+    state.log.close();
+    if (item.access == nullptr)
+        copy_filename(name);
+    else
+        state.log = Stream::open(name.c_str(), item.access);
+    state.out = item.out;
+}
+
+bool apply_file_items(const std::string &text) {
+    for (const FileItem &item : kFileItems) {
+        if (starts_with_nocase(text, item.keyword)) {
+            apply_file_item(item, text);
+            return true;
+        }
+    }
+    return false;
+}
+
+// "line=N": a screenful of N lines; no number, or one below 1, gives 22.
+void apply_line_item(const std::string &text) {
+    long n = text.size() > 5 ? std::strtol(text.c_str() + 5, nullptr, 10) : 0;
+    state.max_lines = n <= 0 ? kDefaultMaxLines : n > INT_MAX ? INT_MAX : static_cast<int>(n);
+}
+
+M_type level_word_value(const std::string &word) {
+    for (const LevelWord &lw : kLevelWords)
+        if (starts_with_nocase(word, lw.word)) return lw.value;
+    return 0;
+}
+
+// An upper-case letter at the end cuts nothing: only a, b, c and d count.
+M_type cut_to_sub_level(M_type value, char last) {
+    for (const SubLevel &sub : kSubLevels)
+        if (last == sub.letter) return value & sub.mask;
+    return value;
+}
+
+void apply_level_item(const std::string &text) {
+    char sign = text.empty() ? '\0' : text[0];
+    std::string word = (sign == '+' || sign == '-') ? text.substr(1) : text;
+    M_type value = level_word_value(word);
+    if (!text.empty()) value = cut_to_sub_level(value, text.back());
+    if (sign == '+')
+        state.level |= value;
+    else if (sign == '-')
+        state.level &= ~value;
+    else
+        state.level = fill_down(value);
+}
+
+void apply_item(const std::string &text) {
+    if (apply_file_items(text)) return;
+    if (stricmp(text.c_str(), "nopage") == 0) {
+        state.page = kPageNever;
+    } else if (stricmp(text.c_str(), "page") == 0) {
+        state.page = kPageAuto;
+    } else if (starts_with_nocase(text, "line")) {
+        apply_line_item(text);
+    } else {
+        apply_level_item(text);
+    }
+}
+
+// Items separated by commas; trailing commas end the list without adding
+// empty items, empty items between commas are kept.
+std::vector<std::string> split_items(const char *str) {
+    std::vector<std::string> items;
+    if (str == nullptr || *str == '\0') return items;
+    std::string text(str);
+    while (!text.empty() && text.back() == ',') text.pop_back();
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = text.find(',', start);
+        items.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return items;
+}
+
+} // namespace
+
+extern "C" int MESS_print(M_type type, const char *format, ...) {
+    if (!MESS_check(type) || format == nullptr) return 0;
+    va_list ap;
+    va_start(ap, format);
+    const std::string text = format_message(format, ap);
+    va_end(ap);
+
+    if (state.copy.fp) state.copy.write(text);
+    if (state.out == kOutPerMessage) {
+        Stream once = Stream::open(state.filename, "a");
+        if (once.fp) write_log(once, text);
+        once.close();
+    } else if (state.log.fp) {
+        write_log(state.log, text);
+    }
+    if (state.out == kOutFileOnly) return 0;
+
+    write_terminal(is_error_or_warning(type) ? stderr : stdout, text.data(), text.size());
+    if (state.page == kPageAuto) {
+        state.lines += count_newlines(format);
+        if (state.lines > state.max_lines) MESS_hold(type, "Press return to continue\n");
+    }
+    return 1;
+}
+
+extern "C" int MESS_hold(M_type type, const char *mess) {
+    if (!MESS_check(type) || state.out == kOutFileOnly || FLAG_batch() || state.page == kPageNever)
+        return 0;
+    bool both = (type & kErrorBits) != 0 && (type & kWarnBits) != 0;
+    FILE *fp = both ? stderr : stdout;
+    if (mess != nullptr) write_terminal(fp, mess, std::strlen(mess));
+    std::fflush(fp);
+    // At the end of input there is nobody to wait for: go on.
+    std::getchar();
+    state.lines = 0;
+    return 0;
+}
+
+extern "C" int MESS_print_prog(const char *string) {
+    MESS_print(M_MESS, "      %s (Ver %s)\n\n", string ? string : "", QOR_version());
+    return 0;
+}
+
+// Codes up to 4 are explicit settings and are counted; codes of 16 and more
+// are defaults that yield to any explicit setting; the 10s act uncounted.
+extern "C" int MESS_set(int oper, M_type level) {
+    if (oper <= 4) ++state.explicit_sets;
+    if (oper >= 16 && state.explicit_sets != 0) return 0;
+    switch (oper) {
+    case 0: case 10: case 20: state.level = fill_down(level); break;
+    case 1: case 11: case 21: state.level |= level; break;
+    case -1: case 9: case 19: state.level &= ~level; break;
+    default: break;
+    }
+    return 0;
+}
+
+extern "C" int MESS_set_str(const char *str) {
+    ++state.explicit_sets;
+    for (const std::string &item : split_items(str)) apply_item(item);
+    return 0;
+}
+
+extern "C" M_type MESS_get(void) { return state.level; }
+
+extern "C" int MESS_check(M_type level) { return (level & state.level) != 0 ? 1 : 0; }
+
+extern "C" int MESS_check_set(void) { return state.explicit_sets; }
+
+extern "C" int MESS_get_max_lines(void) { return state.max_lines; }
+
+extern "C" int MESS_set_page(int val) {
+    state.page = val;
+    return 0;
+}
+
+extern "C" int MESS_set_out(int val) {
+    state.out = val;
+    return 0;
+}
+
+extern "C" int MESS_file(const char *filename, const char *access) {
+    state.copy.close();
+    state.copy = Stream::open(filename, access);
+    return 0;
+}
+
+extern "C" int MESS_file_close(void) {
+    state.copy.close();
+    return 0;
+}

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "qor.h"
+#include "qor_testing.h"
 #include "qorresrc.h"
 
 namespace {
@@ -1164,4 +1165,13 @@ int RES_help_item(res_type res) {
         MESS_print(M_PRINT, "%*s%s\n", line.indent, "", line.text);
     }
     return 1;
+}
+
+// Only the fuzz targets call this: they decode millions of command lines in
+// one process, and a store that only grows would slow every lookup.
+extern "C" void RES_testing_clear(void) {
+    ResourceState &s = state();
+    s.records.clear();
+    s.clargc = 0;
+    s.clargv = nullptr;
 }

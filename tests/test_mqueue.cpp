@@ -503,6 +503,17 @@ TEST_F(MqTest, OpenCreateFindDelete) {
     MQ_offset(0);
 }
 
+// Channel 0 at offset 0 is the key IPC_PRIVATE: opening it must not make a
+// fresh private queue (left behind, and waited on until the guard expires),
+// and a server must not create a queue that no client can find.
+TEST_F(MqTest, PrivateKeyIsNoChannel) {
+    MQ_offset(0);
+    errno = 0;
+    EXPECT_EQ(MQ_open(0), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(MQ_create(0), -1);
+}
+
 // ============================================================================
 // Socket transport against raw sockets.
 // ============================================================================

@@ -338,9 +338,9 @@ extern "C" int DATE_make_label(Date *date, char *label) {
         clamp_fields(d, false);
         clamp_fields(utc, false);
         if (!has_min) d.min = QOR_MISSING;
-        char time[32];
+        char time[96];
         time_part(time, sizeof time, d, utc);
-        char full[64];
+        char full[192];
         std::snprintf(full, sizeof full, "%s %2d %3s %2.2d", time, d.day, DATE_month(d.month), yy);
         const size_t n = strnlen(full, kLabelSize - 1);
         std::memcpy(label, full, n);
@@ -381,9 +381,13 @@ extern "C" int DATE_make_seq(Date *date, char *seq) {
     if (!seq || !date) return -1;
     if (date->year < 0) date->year = 1980;
     clamp_fields(*date, false);
-    // Sized for the twelve digits; a year beyond four digits is cut.
-    std::snprintf(seq, 13, "%4.4d%2.2d%2.2d%2.2d%2.2d", date->year, date->month, date->day, date->hour,
-                  date->min);
+    // The caller's text holds the twelve digits; a year beyond four digits
+    // is cut.
+    char full[64];
+    std::snprintf(full, sizeof full, "%4.4d%2.2d%2.2d%2.2d%2.2d", date->year, date->month, date->day,
+                  date->hour, date->min);
+    std::memcpy(seq, full, 12);
+    seq[12] = '\0';
     return 0;
 }
 

@@ -188,7 +188,7 @@ void fill_body(mqueuebuf &buf, long mtype, char code, const char *text) {
     std::memset(&buf, 0, sizeof buf);
     buf.mtype = mtype;
     buf.mtext[0] = code;
-    std::strncpy(buf.mtext + 1, text, kTextMax);
+    std::memcpy(buf.mtext + 1, text, strnlen(text, kTextMax));
 }
 
 // Receives one message of `mtype` without waiting. A message longer than a
@@ -482,6 +482,13 @@ int MQ_clear(int msgqid, int index) {
 int MQ_open(int num) {
     if (use_sockets()) return open_socket(num);
     install_alarm_handler(MQ_intrp, nullptr);
+    // Key 0 is IPC_PRIVATE: msgget would make a fresh queue that no loop
+    // window serves (and that nobody removes), and the client would wait on
+    // it until the guard expires. No window can be there.
+    if (channel_id(num) == static_cast<unsigned>(IPC_PRIVATE)) {
+        errno = ENOENT;
+        return -1;
+    }
     chan.msgqid = msgget(static_cast<key_t>(channel_id(num)), 0);
     if (chan.msgqid >= 0) return chan.msgqid;
     return errno == ENOENT ? -1 : 0;
@@ -490,6 +497,11 @@ int MQ_open(int num) {
 int MQ_create(int num) {
     if (num == -1) return -2;
     if (use_sockets()) return create_socket(num);
+    // A queue under IPC_PRIVATE could never be found by a client.
+    if (channel_id(num) == static_cast<unsigned>(IPC_PRIVATE)) {
+        errno = EINVAL;
+        return -1;
+    }
     return msgget(static_cast<key_t>(channel_id(num)), IPC_CREAT | IPC_EXCL | 0600);
 }
 

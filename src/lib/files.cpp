@@ -11,10 +11,14 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "qor.h"
 #include "qorresrc.h"
+
+#pragma weak getpwnam
+#pragma weak getpwuid
 
 namespace {
 
@@ -70,6 +74,26 @@ bool is_stdio(const char *name) {
                     stricmp(name, "stdn") == 0);
 }
 
+// The home directory of a user (the running user for an empty name), or ""
+// when there is no such user. A program linked with the system's name
+// services asks them; a statically linked program (the tool links so, to
+// start as fast as a plain C program) has no name services and reads the
+// password file itself. getpwnam and getpwuid are weak references, so that
+// a static link does not pull the name services in.
+std::string home_directory(const std::string &user) {
+    if (getpwnam && getpwuid) {
+        const struct passwd *pw = user.empty() ? getpwuid(getuid()) : getpwnam(user.c_str());
+        return pw && pw->pw_dir ? pw->pw_dir : "";
+    }
+    std::unique_ptr<FILE, int (*)(FILE *)> db(std::fopen("/etc/passwd", "re"), std::fclose);
+    if (!db) return "";
+    while (const struct passwd *pw = fgetpwent(db.get())) {
+        bool match = user.empty() ? pw->pw_uid == getuid() : user == pw->pw_name;
+        if (match) return pw->pw_dir ? pw->pw_dir : "";
+    }
+    return "";
+}
+
 // The ~user convention: the user's home directory replaces "~user"; an
 // unknown user (or one whose name is too long to be one) leaves the name
 // as it is.
@@ -78,9 +102,9 @@ std::string expand_user(const std::string &name) {
     const size_t slash = name.find('/');
     const std::string user = name.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
     if (user.size() > kUserMax) return name;
-    const struct passwd *pw = user.empty() ? getpwuid(getuid()) : getpwnam(user.c_str());
-    if (!pw || !pw->pw_dir) return name;
-    return std::string(pw->pw_dir) + (slash == std::string::npos ? "" : name.substr(slash));
+    const std::string home = home_directory(user);
+    if (home.empty()) return name;
+    return home + (slash == std::string::npos ? "" : name.substr(slash));
 }
 
 // The expanded name of a file, or false when it does not fit the limit of

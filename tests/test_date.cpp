@@ -273,10 +273,18 @@ TEST(DateLabels, TimeZoneState) {
         std::printf("[%s] %d|", DATE_get_tz_str(), DATE_get_tz_off());
         // At most four letters of the name are kept.
         DATE_set_TZ("ABCDEF:1");
-        std::printf("[%s] %d", DATE_get_tz_str(), DATE_get_tz_off());
+        std::printf("[%s] %d|", DATE_get_tz_str(), DATE_get_tz_off());
+        // An offset beyond a day (it overflowed the seconds) is held to a
+        // day; one that is not a number counts as none.
+        DATE_set_TZ("X:4030830");
+        std::printf("%d|", DATE_get_tz_off());
+        DATE_set_TZ("X:-1e30");
+        std::printf("%d|", DATE_get_tz_off());
+        DATE_set_TZ("X:nan");
+        std::printf("%d", DATE_get_tz_off());
         return 0;
     });
-    EXPECT_EQ(r.out, "[Z] 0|[ IST] 19800|[ CST] -21600|[ ABCD] 0");
+    EXPECT_EQ(r.out, "[Z] 0|[ IST] 19800|[ CST] -21600|[ ABCD] 0|86400|-86400|0");
 
     Date d = make(2024, 3, 5);
     EXPECT_EQ(DATE_make_label(&d, nullptr), -1);

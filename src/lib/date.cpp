@@ -5,6 +5,8 @@
 // Arithmetic is UTC and uses the four-year leap rule of the suite's date
 // formulas (right for 1901 to 2099); seconds are 64-bit so that dates after
 // 2038 come out right.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -307,8 +309,12 @@ extern "C" int DATE_set_TZ(const char *tz) {
     float hours = 0.0f;
     const int got = std::sscanf(tz, "%4[^:]:%f", name, &hours);
     std::snprintf(s.tz_str, sizeof s.tz_str, " %s", name);
-    // A zone given without hours is labelled with its name at UTC.
-    s.tz_off = got == 2 ? static_cast<int>(3600.0 * hours) : 0;
+    // A zone given without hours is labelled with its name at UTC. Real
+    // offsets lie within a day; anything beyond (or not a number) is held
+    // to a day rather than overflowing the seconds.
+    if (got != 2 || !std::isfinite(hours)) hours = 0.0f;
+    hours = std::clamp(hours, -24.0f, 24.0f);
+    s.tz_off = static_cast<int>(3600.0 * hours);
     return 0;
 }
 

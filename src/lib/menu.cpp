@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mess_internal.h"
 #include "qor.h"
 
 namespace {
@@ -25,16 +26,6 @@ constexpr int kAnswerSize = 20; // the word prompt reads at most 19 characters
 constexpr const char *kSeparatorCell = " --------------------               ";
 constexpr const char *kExitLine = "Exit program";
 constexpr const char *kMainLine = "Return to main menu";
-
-// Callers' titles and prompts are formats without arguments, so that "%%"
-// in them prints one "%".
-void print_own_format(const char *format) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-security"
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    MESS_print(M_PRINT, format);
-#pragma GCC diagnostic pop
-}
 
 const char *text_or_empty(const char *text) { return text ? text : ""; }
 

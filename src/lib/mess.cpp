@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mess_internal.h"
 #include "qor.h"
 
 namespace {
@@ -341,4 +342,14 @@ extern "C" int MESS_file(const char *filename, const char *access) {
 extern "C" int MESS_file_close(void) {
     state.copy.close();
     return 0;
+}
+
+// Callers' titles and prompts are formats without arguments, so that "%%"
+// in them prints one "%".
+void print_own_format(const char *format) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    MESS_print(M_PRINT, format);
+#pragma GCC diagnostic pop
 }

@@ -132,15 +132,16 @@ void close_socket(int &sock) {
 
 // Sends one frame: length byte, code character, text. Returns the bytes
 // sent or -1. A peer that has gone away gives -1, not SIGPIPE.
-int send_frame(int sock, char code, const char *text, int *length_byte) {
+int send_frame(int sock, char code, const char *text) {
     unsigned char frame[2 + kTextMax];
     size_t len = std::strlen(text);
     if (len > static_cast<size_t>(kTextMax)) len = kTextMax;
     frame[0] = static_cast<unsigned char>(1 + len);
     frame[1] = static_cast<unsigned char>(code);
     std::memcpy(frame + 2, text, len);
-    *length_byte = frame[0];
-    return static_cast<int>(send(sock, frame, len + 2, MSG_NOSIGNAL));
+    int sent = static_cast<int>(send(sock, frame, len + 2, MSG_NOSIGNAL));
+    MESS_print(kTrace, "Send: %d %d %d => %s\n", sent, frame[0], code, text);
+    return sent;
 }
 
 // Reads exactly n bytes; fewer means the peer closed or failed.
@@ -209,10 +210,7 @@ int sput_text(int msgqid, int conn_id, int flag, const char *text) {
 
     if (use_sockets()) {
         if (chan.sock2 < 0) return -1;
-        int length_byte = 0;
-        int sent = send_frame(chan.sock2, code, text, &length_byte);
-        MESS_print(kTrace, "Send: %d %d %d => %s\n", sent, length_byte, code, text);
-        return sent;
+        return send_frame(chan.sock2, code, text);
     }
     mqueuebuf buf;
     fill_body(buf, conn_id, code, text);
@@ -340,10 +338,7 @@ int get_socket(char *item) {
 int put_text(int msgqid, int conn_id, const char *text) {
     char code = code_char(conn_id);
     if (use_sockets()) {
-        int length_byte = 0;
-        int sent = send_frame(chan.sock1, code, text, &length_byte);
-        MESS_print(kTrace, "Send: %d %d %d => %s\n", sent, length_byte, code, text);
-        return sent;
+        return send_frame(chan.sock1, code, text);
     }
     mqueuebuf buf;
     fill_body(buf, kClientType, code, text);

@@ -20,6 +20,7 @@
 #include <ctime>
 #include <string>
 
+#include "mess_internal.h"
 #include "qor.h"
 #include "qorresrc.h"
 
@@ -76,16 +77,6 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool valid_proc(int proc) { return proc >= 0 && proc < kMaxProcs; }
 
 // --- Prompts -------------------------------------------------------------------
-
-// Callers' titles and prompts are formats without arguments, so that "%%"
-// in them prints one "%".
-void print_own_format(const char *format) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-security"
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    MESS_print(M_PRINT, format);
-#pragma GCC diagnostic pop
-}
 
 // Nobody is left to answer: asking again would loop for ever.
 [[noreturn]] void end_of_input() {

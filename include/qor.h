@@ -142,6 +142,24 @@ int MENU_check(int index, const MENU_item *menu, int menu_num);
  * Flags and process services
  * ------------------------------------------------------------------------- */
 
+/* The flag slots in use (FLAG_get, FLAG_set). A slot counts as on when its
+ * value is above 0; start-up sets every slot to QOR_MISSING, "not set". */
+enum {
+    FLAG_SLOT_DEVICE = 2,      /* output device code, from the device resource */
+    FLAG_SLOT_GRID_INPUT = 4,  /* input file kind of grid programs */
+    FLAG_SLOT_DOMAIN = 5,      /* domain state of the domain services */
+    FLAG_SLOT_SELECT_TIME = 6, /* time selection of upper-air and variable modules */
+    FLAG_SLOT_SELECT_LEVEL = 7,
+    FLAG_SLOT_SELECT_EXTRA = 8,
+    FLAG_SLOT_PLOT_TYPE = 11, /* plot type code, from the plot_type resource */
+    FLAG_SLOT_UPA_INPUT = 14, /* input kind of upper-air programs */
+    FLAG_SLOT_OVERWRITE = 15, /* 1 overwrite, 2 append, 3 use an existing output file */
+    FLAG_SLOT_GRID_OUTPUT = 17,
+    FLAG_SLOT_BATCH = 19, /* batch mode */
+    FLAG_SLOT_HELP = 20,  /* help requested */
+    FLAG_NUM_SLOTS = 30
+};
+
 int FLAG_get(int flag);
 long FLAG_getl(int flag);
 int FLAG_set(int flag, int value);
@@ -228,6 +246,11 @@ long FILE_size(const char *file);
 long FILE_modtime(const char *file);
 int FILE_delete(const char *file);
 FILE *FILE_open(const char *file, const char *access);
+/* Closes a stream from FILE_open the right way: a command pipe with pclose,
+ * a file with fclose; a standard stream is only flushed and stays open.
+ * Returns 0, or -1 when closing failed (for a pipe: the command did not end
+ * with status 0). */
+int FILE_close(FILE *fp);
 int FILE_make_dir(char *dir, int flag);
 int FILE_overwrite(const char *filename, int flag);
 int FILE_type(const char *filename);
@@ -345,6 +368,34 @@ int DATE_decode_month(const char *str);
 /* seq: at least 13 characters. */
 int DATE_make_seq(Date *date, char *seq);
 int DATE_decode_seq(const char *seq, Date *date);
+
+/* ---------------------------------------------------------------------------
+ * Decoding time window and forecast labels
+ * ------------------------------------------------------------------------- */
+
+/* ---------------------------------------------------------------------------
+ * Valid-time labels
+ * ------------------------------------------------------------------------- */
+
+/* ---------------------------------------------------------------------------
+ * Byte order
+ * ------------------------------------------------------------------------- */
+
+/* ---------------------------------------------------------------------------
+ * Unit conversion
+ * ------------------------------------------------------------------------- */
+
+/* ---------------------------------------------------------------------------
+ * Meteorological formulas
+ * ------------------------------------------------------------------------- */
+
+/* ---------------------------------------------------------------------------
+ * Vectors and winds
+ * ------------------------------------------------------------------------- */
+
+/* ---------------------------------------------------------------------------
+ * Plot labels
+ * ------------------------------------------------------------------------- */
 
 /* ---------------------------------------------------------------------------
  * Loop-window message queue

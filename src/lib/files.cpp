@@ -13,7 +13,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "internal.h"
 #include "qor.h"
 #include "qorresrc.h"
 
@@ -50,6 +52,7 @@ struct FileState {
     int min_size = 0, rmin_size = 0;
     std::string ext, ext_info;
     int file_type = 0;
+    std::vector<FILE *> pipes;  // pipes FILE_open handed out, for FILE_close
 };
 
 // Built on first use, so loading the library costs nothing.
@@ -320,16 +323,23 @@ extern "C" int FILE_delete(const char *file) {
 }
 
 extern "C" FILE *FILE_open(const char *file, const char *access) {
-    if (!file || !access) return nullptr;
-    if (is_stdio(file)) return access[0] == 'r' ? stdin : stdout;
-    if (file[0] == '|') return ::popen(file + 1, access[0] == 'r' ? "r" : "w");
-    std::string name;
-    if (!expanded(file, name)) return nullptr;
-    if (access[0] == 'w' || access[0] == 'a') {
-        std::replace(name.begin(), name.end(), '\\', '/');
-        FILE_make_dir(name.data(), 1);
+    // The program's own call: its code is the user's hand, so a pipe runs.
+    qor::Stream stream = qor::open_stream(file, access, qor::Origin::kUser, "the program");
+    if (stream.is_pipe()) state().pipes.push_back(stream.get());
+    return stream.release();
+}
+
+extern "C" int FILE_close(FILE *fp) {
+    if (!fp) return -1;
+    if (fp == stdin || fp == stdout || fp == stderr) return std::fflush(fp) == 0 || fp == stdin ? 0 : -1;
+    std::vector<FILE *> &pipes = state().pipes;
+    auto it = std::find(pipes.begin(), pipes.end(), fp);
+    qor::Stream::Kind kind = qor::Stream::Kind::kFile;
+    if (it != pipes.end()) {
+        pipes.erase(it);
+        kind = qor::Stream::Kind::kPipe;
     }
-    return std::fopen(name.c_str(), access);
+    return qor::Stream(fp, kind).close();
 }
 
 extern "C" int FILE_make_dir(char *dir, int flag) {
@@ -516,3 +526,76 @@ extern "C" int FILE_set_name(const char *type) {
     MESS_print(kDebugA, "No file name conversion for: %s\n", data_type.c_str());
     return 0;
 }
+
+// --- The one owner of an open stream ----------------------------------------
+
+namespace qor {
+
+Stream &Stream::operator=(Stream &&other) noexcept {
+    if (this != &other) {
+        close();
+        fp_ = other.fp_;
+        kind_ = other.kind_;
+        other.forget();
+    }
+    return *this;
+}
+
+int Stream::close() {
+    FILE *fp = fp_;
+    const Kind kind = kind_;
+    forget();
+    switch (kind) {
+    case Kind::kNone:
+        return 0;
+    case Kind::kStandard:
+        return (fp == stdin || std::fflush(fp) == 0) ? 0 : -1;
+    case Kind::kPipe:
+        return ::pclose(fp) == 0 ? 0 : -1;
+    case Kind::kFile:
+        break;
+    }
+    return std::fclose(fp) == 0 ? 0 : -1;
+}
+
+FILE *Stream::release() {
+    FILE *fp = fp_;
+    forget();
+    return fp;
+}
+
+namespace {
+
+// The access text with "e" added, so that no program a library user starts
+// inherits the descriptor.
+std::string close_on_exec(const char *access) {
+    std::string mode(access);
+    if (mode.find('e') == std::string::npos) mode += 'e';
+    return mode;
+}
+
+}  // namespace
+
+Stream open_stream(const char *file, const char *access, Origin origin, const char *source) {
+    if (!file || !access || !*access) return {};
+    if (is_stdio(file)) return Stream(access[0] == 'r' ? stdin : stdout, Stream::Kind::kStandard);
+    if (file[0] == '|') {
+        if (origin != Origin::kUser) {
+            MESS_print(kWarn,
+                       "Command \"%s\" from %s not run: to allow it, give the setting on the command "
+                       "line or in the environment\n",
+                       escaped(cut(file + 1, kNameMax)).c_str(), source ? source : "data");
+            return {};
+        }
+        return Stream(::popen(file + 1, access[0] == 'r' ? "re" : "we"), Stream::Kind::kPipe);
+    }
+    std::string name;
+    if (!expanded(file, name)) return {};
+    if (access[0] == 'w' || access[0] == 'a') {
+        std::replace(name.begin(), name.end(), '\\', '/');
+        FILE_make_dir(name.data(), 1);
+    }
+    return Stream(std::fopen(name.c_str(), close_on_exec(access).c_str()), Stream::Kind::kFile);
+}
+
+}  // namespace qor

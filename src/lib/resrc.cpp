@@ -17,6 +17,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "internal.h"
 #include "qor.h"
 #include "qor_testing.h"
 #include "qorresrc.h"
@@ -1175,3 +1176,9 @@ extern "C" void RES_testing_clear(void) {
     s.clargc = 0;
     s.clargv = nullptr;
 }
+
+namespace qor {
+
+Origin resource_origin(const char *) { return Origin::kData; }
+
+}  // namespace qor

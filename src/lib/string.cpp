@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "internal.h"
 #include "qor.h"
 
 namespace {
@@ -439,3 +440,91 @@ extern "C" int fget_rawstring(FILE *fp, char *out, int len) {
     }
     return result;
 }
+
+// --- Shared text helpers of the library's modules ---------------------------
+
+namespace qor {
+
+std::size_t copy_text(char *out, std::size_t size, std::string_view text) {
+    if (!out || size == 0) return 0;
+    const std::size_t n = std::min(text.size(), size - 1);
+    if (n) std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+    return n;
+}
+
+std::string cut(const char *text, std::size_t max) {
+    if (!text) return {};
+    return std::string(text, strnlen(text, max));
+}
+
+std::vector<std::string> split(std::string_view text, char delim) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(delim, start);
+        if (at == std::string_view::npos) break;
+        items.emplace_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    items.emplace_back(text.substr(start));
+    return items;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(static_cast<unsigned char>(a[i])) != ascii_lower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool istarts_with(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && iequals(text.substr(0, prefix.size()), prefix);
+}
+
+bool parse_long(std::string_view text, long min, long max, long &out) {
+    const std::string s(text);
+    const char *begin = s.c_str();
+    char *end = nullptr;
+    errno = 0;
+    const long v = std::strtol(begin, &end, 10);
+    if (end == begin || errno == ERANGE || *end != '\0' || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool parse_double(std::string_view text, double &out) {
+    const std::string s(text);
+    const char *begin = s.c_str();
+    char *end = nullptr;
+    errno = 0;
+    const double v = std::strtod(begin, &end);
+    if (end == begin || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= ' ' && c != 0x7f) {
+            out += ch;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+}  // namespace qor

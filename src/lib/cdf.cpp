@@ -1,0 +1,1 @@
+// netCDF access layer.

@@ -1,0 +1,1 @@
+// GRIB message location and section framing, and grid files.

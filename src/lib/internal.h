@@ -1,0 +1,123 @@
+// What the library's own modules share and programs do not see: named
+// message types, the one splitter, the one bounded copy, the one case-blind
+// comparison, checked number reading, escaping of outside text for messages,
+// and the one owner of an open stream with the one way a file name is opened.
+//
+// Every module uses these rather than a private copy, so that a rule (how
+// empty items split, how a pipe is closed, when a command may run) is stated
+// once.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qor.h"
+
+namespace qor {
+
+// --- Message types ---------------------------------------------------------
+// The groups of qor.h, and the four sub-levels of the debug group: a trace at
+// kDebugA shows with "debug,a", one at kDebugD only with the full "debug".
+inline constexpr M_type kPrint = M_PRINT;
+inline constexpr M_type kError = M_ERROR;
+inline constexpr M_type kWarn = M_WARN;
+inline constexpr M_type kMess = M_MESS;
+inline constexpr M_type kDebugA = M_DEBUG & M_SUB_A;  // 0x10000000
+inline constexpr M_type kDebugB = M_DEBUG & M_SUB_B;  // 0x20000000
+inline constexpr M_type kDebugC = M_DEBUG & M_SUB_C;  // 0x40000000
+inline constexpr M_type kDebugD = M_DEBUG & M_SUB_D;  // 0x80000000
+
+// --- Text ------------------------------------------------------------------
+
+// Copies at most size - 1 bytes of text into out and terminates it; writes
+// nothing when out is null or size is 0. Gives the number of bytes copied.
+std::size_t copy_text(char *out, std::size_t size, std::string_view text);
+
+// At most max bytes of a text that may be null (null gives "").
+std::string cut(const char *text, std::size_t max);
+
+// True when text and its terminator fit into size bytes.
+inline bool fits(std::string_view text, std::size_t size) { return text.size() < size; }
+
+// Splits at every delimiter; every item is kept, empty ones included, so
+// "a,,b" gives three items, "" one empty item and "a," two. Callers that
+// want no empty items drop them.
+std::vector<std::string> split(std::string_view text, char delim);
+
+// Case-blind comparison of ASCII letters, whatever the locale says.
+bool iequals(std::string_view a, std::string_view b);
+bool istarts_with(std::string_view text, std::string_view prefix);
+
+// Reads a whole text as a decimal integer within [min, max]; false (out
+// untouched) for anything else: no digits, trailing characters, overflow.
+// Leading blanks are allowed.
+bool parse_long(std::string_view text, long min, long max, long &out);
+// The same for a finite floating-point number.
+bool parse_double(std::string_view text, double &out);
+
+// Outside text made safe to show: control bytes and DEL become \n, \t, \r or
+// \xNN, a backslash stays as it is. Bytes of 128 and above pass unchanged.
+std::string escaped(std::string_view text);
+
+// --- Streams and file names ------------------------------------------------
+
+// Where a file name came from. A command pipe ("|command") runs only for a
+// name the user typed: on the command line, in the environment, or in the
+// program's own call of FILE_open. Names read from defaults files, region
+// and location files, any other file, or a loop window are data, and a pipe
+// among them is refused.
+enum class Origin { kUser, kData };
+
+// One open stream and how it is closed: a file with fclose, a command pipe
+// with pclose, the standard streams only flushed (they belong to the
+// process). Moving hands the stream on; the destructor closes it.
+class Stream {
+public:
+    enum class Kind { kNone, kFile, kPipe, kStandard };
+
+    Stream() = default;
+    Stream(FILE *fp, Kind kind) : fp_(fp), kind_(fp ? kind : Kind::kNone) {}
+    Stream(Stream &&other) noexcept : fp_(other.fp_), kind_(other.kind_) { other.forget(); }
+    Stream &operator=(Stream &&other) noexcept;
+    Stream(const Stream &) = delete;
+    Stream &operator=(const Stream &) = delete;
+    ~Stream() { close(); }
+
+    FILE *get() const { return fp_; }
+    explicit operator bool() const { return fp_ != nullptr; }
+    Kind kind() const { return kind_; }
+    bool is_pipe() const { return kind_ == Kind::kPipe; }
+    bool is_standard() const { return kind_ == Kind::kStandard; }
+
+    // Closes as the kind requires; 0 when all went well (a pipe's command
+    // ended with status 0, a file's buffered data was written), else -1.
+    int close();
+    // Gives up ownership without closing.
+    FILE *release();
+
+private:
+    void forget() {
+        fp_ = nullptr;
+        kind_ = Kind::kNone;
+    }
+    FILE *fp_ = nullptr;
+    Kind kind_ = Kind::kNone;
+};
+
+// Opens a file name by the suite's conventions (standard-stream names, "|"
+// command pipes, "~user" paths, directories created for writing). Every
+// descriptor it makes is close-on-exec. A pipe whose name has Origin::kData
+// is refused with one warning naming `source` (such as "defaults file
+// ./.qordef" or "region file qor.reg") and how to allow it; the result is
+// then an empty stream. Every module opens names through this function.
+Stream open_stream(const char *name, const char *access, Origin origin, const char *source);
+
+// Where the current value of a stored resource came from: kUser when the
+// command line or the environment set it, kData otherwise (defaults files,
+// a loop window, a program's RES_put) or when it is not stored.
+Origin resource_origin(const char *name);
+
+}  // namespace qor

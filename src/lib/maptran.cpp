@@ -1,0 +1,1 @@
+// Map projection transforms, grid coordinates, direction adjustment and plot thinning.

@@ -1,0 +1,1 @@
+// Station raw-data files.

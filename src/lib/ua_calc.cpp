@@ -1,0 +1,1 @@
+// Sounding interpolation and indices.

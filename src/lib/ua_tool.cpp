@@ -1,0 +1,1 @@
+// Parcel ascent, layer winds and derived sounding variables.

@@ -1,0 +1,1 @@
+// Unit conversion through the unit file.

@@ -389,6 +389,10 @@ int DATE_decode_seq(const char *seq, Date *date);
  * Meteorological formulas
  * ------------------------------------------------------------------------- */
 
+/* Potential temperature (K) of air at temp (K) and pr (mb); QOR_MISSING
+ * when either is 0 or less. */
+float pot_temp(float temp, float pr);
+
 /* ---------------------------------------------------------------------------
  * Vectors and winds
  * ------------------------------------------------------------------------- */

@@ -2,12 +2,14 @@
 // input, files in a fresh working directory) and exactly what comes out.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 struct GoldenFile {
     std::string path;    // relative to the case's working directory
-    std::string content; // "@DIR@" stands for the working directory
+    std::string content; // "@DIR@" stands for the working directory, "@SHARE@"
+                         // for share/qor, "@DATA@" for tests/data
     int mode = 0644;     // a path ending in '/' is a directory
 };
 
@@ -20,8 +22,13 @@ struct GoldenCase {
     std::string out;                // exact standard output ("@DIR@" as above)
     std::string err;                // exact standard error
     int status = 0;                 // exit status
-    std::string argv0 = "brenvik";  // the name the program is started under
+    std::string argv0 = "";         // the name the program is started under
+                                    // (empty: the program's own name)
 };
 
-// The table, in golden_cases.cpp.
+// The table of one program's cases (golden_cases.cpp for brenvik,
+// golden_<program>.cpp for the others).
 const std::vector<GoldenCase> &golden_cases();
+
+// Test listings show a case by its name.
+void PrintTo(const GoldenCase &c, std::ostream *os);

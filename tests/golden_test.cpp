@@ -1,6 +1,8 @@
-// Runs the tool once per golden case, in a fresh directory with a clean
+// Runs a program once per golden case, in a fresh directory with a clean
 // environment, and compares standard output, standard error and the exit
 // status exactly. A run that does not end within the time limit is a hang.
+// Each program's test links this runner with its own table of cases and
+// names the program with GOLDEN_PROGRAM (see qor_golden in CMakeLists.txt).
 
 #include <fcntl.h>
 #include <signal.h>
@@ -25,11 +27,18 @@ namespace {
 
 constexpr auto kTimeLimit = std::chrono::seconds(30);
 
-std::string substitute(std::string text, const std::string &dir) {
-    const std::string key = "@DIR@";
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + dir.size()))
-        text.replace(at, key.size(), dir);
+std::string replace_all(std::string text, const std::string &key, const std::string &value) {
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
     return text;
+}
+
+// "@DIR@" is the case's working directory, "@SHARE@" the shipped data files
+// (share/qor) and "@DATA@" the tests' own fixtures (tests/data).
+std::string substitute(std::string text, const std::string &dir) {
+    text = replace_all(std::move(text), "@DIR@", dir);
+    text = replace_all(std::move(text), "@SHARE@", GOLDEN_SHARE);
+    return replace_all(std::move(text), "@DATA@", GOLDEN_DATA);
 }
 
 std::string slurp(const fs::path &path) {
@@ -55,7 +64,7 @@ Outcome run(const GoldenCase &c, const fs::path &work, const fs::path &io) {
     const std::string dir = work.string();
     spill(io / "stdin", c.input, 0600);
 
-    std::vector<std::string> args{c.argv0};
+    std::vector<std::string> args{c.argv0.empty() ? fs::path(GOLDEN_PROGRAM).filename().string() : c.argv0};
     for (const auto &a : c.args) args.push_back(substitute(a, dir));
     std::vector<std::string> env{"PATH=/usr/bin:/bin", "HOME=" + dir};
     for (const auto &e : c.env) env.push_back(substitute(e, dir));
@@ -74,7 +83,7 @@ Outcome run(const GoldenCase &c, const fs::path &work, const fs::path &io) {
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        execve(BRENVIK_PATH, argv.data(), envp.data());
+        execve(GOLDEN_PROGRAM, argv.data(), envp.data());
         _exit(127);
     }
     Outcome o;
@@ -99,7 +108,7 @@ class Golden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(Golden, ExactOutputAndStatus) {
     const GoldenCase &c = GetParam();
-    char tmpl[] = "/tmp/brenvik-golden-XXXXXX";
+    char tmpl[] = "/tmp/qor-golden-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const fs::path root = tmpl;
     const fs::path work = root / "work", io = root / "io";
@@ -115,7 +124,7 @@ TEST_P(Golden, ExactOutputAndStatus) {
     }
 
     Outcome o = run(c, work, io);
-    EXPECT_FALSE(o.hung) << "the tool did not end within the time limit";
+    EXPECT_FALSE(o.hung) << "the program did not end within the time limit";
     EXPECT_EQ(o.out, substitute(c.out, work.string())) << "standard output";
     EXPECT_EQ(o.err, substitute(c.err, work.string())) << "standard error";
     EXPECT_EQ(o.status, c.status) << "exit status";
@@ -125,9 +134,13 @@ TEST_P(Golden, ExactOutputAndStatus) {
     fs::remove_all(root, ec);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tool, Golden, ::testing::ValuesIn(golden_cases()),
+INSTANTIATE_TEST_SUITE_P(Program, Golden, ::testing::ValuesIn(golden_cases()),
                          [](const ::testing::TestParamInfo<GoldenCase> &info) {
                              return info.param.name;
                          });
 
 } // namespace
+
+// Test listings name a case by its name only, so that they are the same on
+// every build.
+void PrintTo(const GoldenCase &c, std::ostream *os) { *os << c.name; }

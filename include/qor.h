@@ -123,8 +123,18 @@ int MESS_check_set(void);
 int MESS_get_max_lines(void);
 int MESS_set_page(int val);
 int MESS_set_out(int val);
+/* Opens a copy file that receives every message shown. Returns 0, or -1
+ * when it cannot be opened. */
 int MESS_file(const char *filename, const char *access);
 int MESS_file_close(void);
+/* Flushes standard output and standard error. Returns 0 when every message
+ * so far reached all of its destinations (terminal, log file, copy file),
+ * -1 otherwise; MESS_failure then names the first destination that failed
+ * and why, as "log file run.log: No such file or directory". The text
+ * belongs to the library and lives until the process ends; null when
+ * nothing failed. */
+int MESS_flush(void);
+const char *MESS_failure(void);
 
 /* ---------------------------------------------------------------------------
  * Menus
@@ -173,7 +183,12 @@ int FLAG_setplot(int type, int val);
 int FLAG_getplot(int type);
 int FLAG_resetplot(int val);
 
+/* The suite's version text, "5.60.4-LINUX-X11" (a constant). */
 const char *QOR_version(void);
+/* When one of the arguments is exactly "--version", prints the program's
+ * name and the suite version on one line ("brenvik 5.60.4-LINUX-X11") and
+ * ends the process with status 0. Returns 0 otherwise. */
+int QOR_print_version(int argc, char *const *argv, const char *program);
 void QOR_exit(int status) QOR_NORETURN;
 int QOR_get_pid(void);
 
@@ -317,6 +332,12 @@ char *strlstr(const char *s1, const char *s2);
 int strntcpy(char *str1, const char *str2, int n);
 int strmcat(char *s1, const char *s2, int m);
 
+/* The size set_num's str must have: the longest text it writes, the largest
+ * float with 20 decimals and a sign, fits. */
+#define QOR_SET_NUM_SIZE 64
+/* Writes x into str (at least QOR_SET_NUM_SIZE characters) with the field
+ * width, significant digits and least decimals of format "W.D.L"; numbers
+ * of the format above 99 count as 99. Returns str. */
 char *set_num(char *str, const char *format, float x);
 int chk_arg(const char *arg, const char *const *items, int num_items);
 

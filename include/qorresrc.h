@@ -194,15 +194,51 @@ typedef struct {
 /* Start-up's definition array holds this many entries, terminator included. */
 #define RES_MAX_DEFS 75
 
-/* Resource store */
+/* The size of the buffer a CV_strcpy conversion writes: at most
+ * RES_STRCPY_SIZE - 1 characters of the value and the end; a longer value
+ * is cut. */
+#define RES_STRCPY_SIZE 200
+
+/* ---------------------------------------------------------------------------
+ * Resource store
+ *
+ * The store owns every name and value. A text it hands out (RES_get, and the
+ * pointers the CV_string and CV_device conversions set) stays valid and
+ * unchanged for the rest of the process, even when the resource later takes
+ * another value: the new value gets a text of its own. Lookups take the same
+ * time however many resources are stored; RES_list walks them in the order
+ * in which their names first arrived.
+ * ------------------------------------------------------------------------- */
+
+/* Stores data (null: the resource is present without a value) under name,
+ * replacing an earlier value, with its key-table position (QOR_MISSING for
+ * a free-form resource) and conversion kind. Returns 0, or -1 for a null
+ * name or when memory runs out. */
 int RES_new(int index, const char *name, const char *data, DEF_convert cvt);
+/* Adds data as a new line of the value (RES_new when the name is new).
+ * Returns 0, or -1 for a null name or when memory runs out. */
 int RES_append(int index, const char *name, const char *data, DEF_convert cvt);
+/* RES_new(QOR_MISSING, name, value, CV_string). */
 int RES_put(const char *name, const char *value);
+/* The stored value of name: "" for a resource present without a value, null
+ * when the name is not stored. The text belongs to the store and lives as
+ * long as the process (see above). */
 const char *RES_get(const char *name);
+/* Converts the stored value of name by cvt into out (see RES_conv_data for
+ * what each kind writes). Returns 1 when converted, 0 when the name is not
+ * stored, out is null or the kind needs a value and there is none. */
 int RES_getval(const char *name, void *out, DEF_convert cvt);
+/* Splits the value of name into a list (at line ends for a CV_strings
+ * resource, at commas otherwise; trailing delimiters dropped, empty items
+ * between delimiters kept). *count gets the number of items, *list the
+ * items, which the caller frees with free_parsed_array; with list null only
+ * the count is given. Returns the count (0 when the name is not stored). */
 int RES_getvals(const char *name, int *count, char ***list);
+/* Prints every stored resource, "name: value", in the order of arrival. */
 int RES_list(void);
+/* Records the command line (borrowed: argv must outlive its use). Returns 1. */
 int RES_setCL(int argc, char *const *argv);
+/* The program's path as given in argv[0] of RES_setCL (borrowed), or null. */
 const char *RES_get_prog(void);
 /* prog: null for a new allocation, or at least 80 characters (a longer
  * base name is cut to 79). */
@@ -219,7 +255,17 @@ int RES_init(int argc, char *const *argv, const res_type *res_key, const res_typ
 int RES_decode(const char *progname, const char *class_name, int argc, char *const *argv,
                RES_defobj *def_table);
 
-/* Value conversion */
+/* Value conversion. Converts data by cvt: CV_int into an int, CV_short an
+ * int16_t, CV_long and CV_color an int64_t, CV_float a float (numbers out of
+ * range are held to the type's range), CV_string sets a const char * to data
+ * itself, CV_strcpy copies at most RES_STRCPY_SIZE - 1 characters into a
+ * char buffer of RES_STRCPY_SIZE, CV_path sets a char * to a new text with a
+ * trailing '/' (the caller frees it), CV_region and CV_domain decode into a
+ * Domain, CV_device sets a const char * into data after its first comma.
+ * CV_mess, CV_hour, CV_batch, CV_help, CV_draw, CV_file_param and
+ * CV_plot_type act on the message settings, the file time and the flags
+ * and need no out. Returns 1 when converted, 0 when there was nothing to do
+ * (no data, or no out for a kind that needs one). */
 int RES_conv_data(const char *data, void *out, DEF_convert cvt);
 
 /* Help output */

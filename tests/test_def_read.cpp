@@ -181,14 +181,18 @@ TEST_F(DefRead, LongLinesAndNamesAreCutNotOverflowed) {
     std::string long_name(100, 'n');
     std::string long_value(240, 'v');
     std::string overlong(300, 'w');
+    // A line over the reader's 249 characters is skipped whole: its tail is
+    // never read as a line of its own (text in a long comment would
+    // otherwise become a setting).
+    const std::string long_comment = "#" + std::string(260, ' ') + "g.h evil";
     Entries e = read(long_name + " 1\n" +                // name cut to 49
                      "a.b " + long_value + "\n" +        // value cut to 199
                      "q.r \"" + long_value + "\"\n" +    // quoted value cut to 199
-                     "c.d " + overlong + "\n" +          // line cut at 249; rest is one word
+                     "c.d " + overlong + "\n" +          // line over 249: skipped
+                     long_comment + "\n" +               // and so is its tail
                      "e.f 2\n");
     EXPECT_EQ(e, (Entries{long_name.substr(0, 49) + "=1", "a.b=" + long_value.substr(0, 199),
-                          "q.r=" + long_value.substr(0, 199), "c.d=" + overlong.substr(0, 199),
-                          "e.f=2"}));
+                          "q.r=" + long_value.substr(0, 199), "e.f=2"}));
 }
 
 TEST_F(DefRead, FailuresLeaveNothingOpen) {
@@ -371,8 +375,7 @@ TEST_F(DefRead, StandardInputAndCommandsAreRead) {
 
 TEST_F(DefRead, OnlyOwnUnwritableFilesAreRead) {
     auto warning_for = [](const std::string &name) {
-        return "Ignoring defaults file " + name +
-               ": not owned by you or root, or writable by others\n";
+        return "Ignoring defaults file " + name + ": writable by group or others\n";
     };
     struct Case {
         int mode;

@@ -73,9 +73,13 @@ TEST(FileNames, AddPath) {
     };
     for (const auto &c : cases) EXPECT_EQ(add_path(c.path, c.file), c.out) << c.file;
 
-    // A result longer than the caller's 160 characters is cut to 159.
+    // A result longer than the caller's 160 characters is refused, never cut
+    // into the name of some other file.
     const std::string dir(150, 'd');
-    EXPECT_EQ(add_path(dir.c_str(), "0123456789abc"), (dir + "/0123456789abc").substr(0, 159));
+    char out[FILE_NAME_LEN] = "x";
+    EXPECT_EQ(FILE_add_path(dir.c_str(), "0123456789abc", out), nullptr);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(add_path(dir.c_str(), "01234567"), dir + "/01234567");  // 159 fit
 
     char path[8] = "a";
     FILE_add_path_delim(path);

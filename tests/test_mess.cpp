@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <regex>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -370,37 +371,47 @@ TEST(Mess, PerMessageFileIsReopened) {
 }
 
 // The per-message file name keeps at most 159 characters.
-TEST(Mess, PerMessageFileNameIsCut) {
+// A per-message log name over the limit is refused, never cut into the
+// name of another file: the message stays on the terminal and the failure
+// is kept for the program.
+TEST(Mess, PerMessageFileNameIsRefusedNotCut) {
     TempDir dir;
     const std::string full = dir / std::string(200, 'n');
     const std::string cut = full.substr(0, 159);
     ChildResult r = in_child([&] {
         MESS_set_str(("dfi:" + full).c_str());
-        return MESS_print(M_PRINT, "kept\n");
+        MESS_print(M_PRINT, "kept\n");
+        return MESS_flush() == -1 && MESS_failure() ? 0 : 1;
     });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(read_file(cut), "kept\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "kept\n");
+    EXPECT_EQ(r.err, "Log file name longer than 159 characters: not used\n");
+    EXPECT_FALSE(std::ifstream(cut).good());
 }
 
-// A log that cannot be opened leaves only the terminal (and in file-only
-// mode, nothing), without a report.
+// A log that cannot be opened is said on standard error with the reason,
+// the messages stay on the terminal (also in file-only mode), and the
+// failure is kept for the program to report in its status.
 TEST(Mess, UnopenableLog) {
     TempDir dir;
     dir.write("plain", "x");
     const std::string bad = dir / "plain/sub/run.log";
+    const std::string said = "Cannot open log file " + bad + ": Not a directory; messages go to the terminal\n";
     struct Case {
         const char *keyword;
-        std::string out;
-        int result;
-    } cases[] = {{"+fi:", "one\n", 1}, {"fi:", "", 0}, {"dfi:", "one\n", 1}};
+        std::string err;
+    } cases[] = {{"+fi:", said}, {"fi:", said}, {"dfi:", ""}};
     for (const Case &c : cases) {
         ChildResult r = in_child([&] {
             MESS_set_str((c.keyword + bad).c_str());
-            return MESS_print(M_PRINT, "one\n");
+            MESS_print(M_PRINT, "one\n");
+            if (MESS_flush() != -1) return 2;
+            std::fprintf(stderr, "[%s]", MESS_failure());
+            return 0;
         });
-        EXPECT_EQ(r.out, c.out) << c.keyword;
-        EXPECT_EQ(r.err, "") << c.keyword;
-        EXPECT_EQ(r.status, c.result) << c.keyword;
+        EXPECT_EQ(r.out, "one\n") << c.keyword;
+        EXPECT_EQ(r.err, c.err + "[log file " + bad + ": Not a directory]") << c.keyword;
+        EXPECT_EQ(r.status, 0) << c.keyword;
     }
 }
 

@@ -43,7 +43,7 @@ TEST(ResConv, Integers) {
         {"0x1F", CV_int, 31},   {"0X1f", CV_int, 31}, {"-12", CV_int, -12},
         {"+7", CV_int, 7},      {"12abc", CV_int, 12}, {"abc", CV_int, 77},
         {" 5", CV_int, 77}, // must begin with a digit or sign
-        {"-12", CV_short, 77},  {"12", CV_short, 12},  {"70000", CV_short, 4464},
+        {"-12", CV_short, 77},  {"12", CV_short, 12},  {"70000", CV_short, 32767},
         {"-5", CV_long, 77},    {"5000000000", CV_long, 5000000000LL},
         {"-3", CV_color, -3},   {"x", CV_color, 0},
     };

@@ -138,10 +138,11 @@ TEST_F(ResStartup, OptionGrammar) {
         {{"-ba", "-5", "7"}, {"batch", "value"}, "batch=[]\nvalue=[-5\n7]\n"},
         {{"-h=yes"}, {"help"}, "help=[yes]\n"},
         // -name and -default are taken by the pre-scan whatever their case
-        // or dashes, and only the one-dash lower-case form sets anything
+        // or dashes; the lower-case forms set them, with one dash or two
         {{"-DF=/x", "--df=/y", "-NA=z", "--na", "w", "8"},
          {"default", "name", "DF", "df", "NA", "na", "value"},
-         "default=null\nname=null\nDF=null\ndf=null\nNA=null\nna=null\nvalue=[8]\n"},
+         "default=[/y]\nname=[w]\nDF=null\ndf=null\nNA=null\nna=null\nvalue=[8]\n"},
+        {{"--default=/p", "--name=q"}, {"default", "name"}, "default=[/p]\nname=[q]\n"},
         {{"-defaults=" + std::string("/nowhere"), "-nam=run"},
          {"default", "name"}, "default=[/nowhere]\nname=[run]\n"},
     };

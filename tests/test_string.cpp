@@ -205,13 +205,14 @@ TEST(StringCompare, CaseBlind) {
         {"ab", "AB", 5, 0},    // stops at the end of both texts
         {"xa", "xb", 1, 0},    // n of 1 compares the first characters only
         {"ya", "xa", 0, 1},
-        {"ya", "xa", -3, 1},   // n below 1 still compares the first characters
+        {"ya", "xa", -3, 0},   // n below 1 compares nothing: equal
     };
     auto sign = [](int v) { return (v > 0) - (v < 0); };
     for (const auto &c : cases) {
         int r = c.n ? strnicmp(c.a, c.b, c.n) : stricmp(c.a, c.b);
         EXPECT_EQ(sign(r), c.sign) << c.a << " vs " << c.b << " n=" << c.n;
     }
+    EXPECT_EQ(strnicmp("ya", "xa", 0), 0);
     EXPECT_EQ(stricmp(nullptr, "a"), 1);
     EXPECT_EQ(stricmp("a", nullptr), 1);
     EXPECT_EQ(strnicmp(nullptr, "a", 3), 1);

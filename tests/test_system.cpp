@@ -31,12 +31,15 @@ const std::string kPrompt = "Enter a height or a pressure: ";
 const std::string kEnd = "\nEnd of input\n";
 
 // First in the file, so that it sees the list as the process starts: every
-// entry is taken (id 0), so nothing can be added until one is cleared.
-TEST(System, FreshProcessListHasNoFreeEntry) {
+// entry holds no process yet (id 0), so the first start takes entry 0.
+TEST(System, FreshProcessListTakesTheFirstStart) {
     EXPECT_EQ(QOR_numproc(), 0);
-    EXPECT_EQ(QOR_add_proc(1234, "prog"), -1);
     EXPECT_EQ(QOR_proc_id(0), 0);
     EXPECT_STREQ(QOR_proc_name(9), "");
+    EXPECT_EQ(QOR_add_proc(1234, "prog"), 0);
+    EXPECT_EQ(QOR_proc_id(0), 1234);
+    EXPECT_EQ(QOR_numproc(), 1);
+    QOR_clr_proc(0);
 }
 
 TEST(System, VersionAndPid) {
@@ -290,9 +293,9 @@ TEST(System, ProcessListEntries) {
     ChildResult r = run_in_child([] {
         std::string log;
         auto note = [&](const std::string &s) { log += s + ";"; };
-        QOR_clr_proc(3);
-        note(std::to_string(QOR_add_proc(4001, "first")));           // the freed entry
-        note(std::to_string(QOR_numproc()));                          // counts up by one
+        for (int i = 0; i < 10; ++i) QOR_clr_proc(i);
+        note(std::to_string(QOR_add_proc(4001, "first")));           // the first free entry
+        for (int i = 1; i < 10; ++i) QOR_add_proc(4100 + i, nullptr);
         note(std::to_string(QOR_add_proc(4002, "second")));          // none free now
         QOR_clr_proc(1);
         QOR_clr_proc(5);
@@ -301,16 +304,14 @@ TEST(System, ProcessListEntries) {
         note(std::to_string(QOR_add_proc(4003, "a-very-long-program-name")));
         note(QOR_proc_name(1));
         note(std::to_string(QOR_proc_id(2)));
-        note(std::to_string(QOR_numproc()));
         note(std::to_string(QOR_proc(4001)) + "," + std::to_string(QOR_proc(999)));
         QOR_set_proc(3, 4004);
         note(std::to_string(QOR_proc_id(3)) + "," + QOR_proc_name(3));
         note(std::to_string(QOR_add_proc(4005, nullptr)) + "," + QOR_proc_name(5));
-        note(std::to_string(QOR_numproc()));
         std::printf("%s", log.c_str());
         return 0;
     });
-    EXPECT_EQ(r.out, "3;1;-1;1;a-very-long-pr;0;2;3,-1;4004,first;5,;3;");
+    EXPECT_EQ(r.out, "0;-1;1;a-very-long-pr;4102;0,-1;4004,;5,;");
 }
 
 // Entry numbers outside the list are refused, never used as indexes.
@@ -362,7 +363,8 @@ TEST(System, RunForeground) {
         std::string err;
     } cases[] = {
         {"exit status", {"sh", "-c", "exit 3"}, "", "", 3, "", ""},
-        {"killed by a signal gives 0", {"sh", "-c", "kill -9 $$"}, "", "", 0, "", ""},
+        // -1, which the child's exit status shows as 255
+        {"killed by a signal is a failure", {"sh", "-c", "kill -9 $$"}, "", "", 255, "", ""},
         {"both redirections", {"cat"}, in, dir / "out.txt", 0, "hello\n", ""},
         {"the environment is the one given", {"sh", "-c", "echo $QOR_TEST_VAR"}, "", dir / "env.txt", 0,
          "given\n", ""},
@@ -428,7 +430,7 @@ TEST(System, RunBackground) {
     const std::string out = dir / "bg.txt";
     ChildResult r = run_in_child(
         [&] {
-            QOR_clr_proc(2);
+            for (int i = 0; i < 10; ++i) QOR_clr_proc(i);
             char sh[] = "a-very-long-program-name", c[] = "-c", cmd[] = "cat; echo done";
             char *argv[] = {sh, c, cmd, nullptr};
             QOR_set_outfile(out.c_str());
@@ -437,7 +439,8 @@ TEST(System, RunBackground) {
             std::printf("%d %s %d", entry, QOR_proc_name(entry), QOR_numproc());
             for (int i = 0; i < 100 && getpgid(pid) != pid; ++i) usleep(10000);
             std::printf(" %s", getpgid(pid) == pid ? "own-group" : "same-group");
-            // Waiting for another program reaps the background one too.
+            // A background program that has ended leaves the list by the
+            // next start.
             QOR_set_outfile("");
             char slp[] = "sleep", t[] = "0.5";
             char *wait_argv[] = {slp, t, nullptr};
@@ -446,23 +449,34 @@ TEST(System, RunBackground) {
             return 0;
         },
         "must not be read\n");
-    EXPECT_EQ(r.out, "2 a-very-long-pr 1 own-group -1");
+    EXPECT_EQ(r.out, "0 a-very-long-pr 1 own-group -1");
     EXPECT_EQ(read_file(out), "done\n");
 }
 
+// Background starts take free entries, and entries of programs that have
+// ended come free again: the eleventh start is refused only while ten run.
 TEST(System, RunBackgroundWithFullList) {
     ChildResult r = run_in_child([] {
         for (int i = 0; i < 10; ++i) QOR_clr_proc(i);
-        for (int i = 0; i < 10; ++i) QOR_add_proc(100000 + i, "x");
-        QOR_clr_proc(4);
-        char t[] = "true";
-        char *argv[] = {t, nullptr};
-        int refused = QOR_run("true", argv, environ, 2);
-        std::printf("%d %d %d", QOR_numproc(), refused, QOR_proc_id(4));
+        char sleeper[] = "sleep", secs[] = "30", t[] = "true";
+        char *sleep_argv[] = {sleeper, secs, nullptr};
+        char *true_argv[] = {t, nullptr};
+        for (int i = 0; i < 10; ++i) QOR_run("sleep", sleep_argv, environ, 2);
+        const int refused = QOR_run("true", true_argv, environ, 2);
+        const int pid = QOR_proc_id(4);
+        kill(pid, SIGKILL);
+        for (int i = 0; i < 200 && kill(pid, 0) == 0; ++i) {
+            int status;
+            if (waitpid(pid, &status, WNOHANG) == pid) break;  // lets it end
+            usleep(10000);
+        }
+        const int taken = QOR_run("true", true_argv, environ, 2);
+        std::printf("%d %d %d", QOR_numproc(), refused, taken);
+        for (int i = 0; i < 10; ++i)
+            if (QOR_proc_id(i) > 0) kill(QOR_proc_id(i), SIGKILL);
         return 0;
     });
-    // The list has a free entry, but ten have been used: nothing starts.
-    EXPECT_EQ(r.out, "10 0 -1");
+    EXPECT_EQ(r.out, "10 0 4");
 }
 
 int seven(int arg) {
@@ -484,7 +498,8 @@ TEST(System, RunFunction) {
         return 0;
     });
     // Buffered output is written once, before the child's.
-    EXPECT_EQ(r.out, "before in child 5\n7 0\n");
+    // A function killed by a signal is a failure.
+    EXPECT_EQ(r.out, "before in child 5\n7 -1\n");
 }
 
 TEST(System, BackgroundProcess) {

@@ -7,7 +7,9 @@
 // precision from the single-precision inputs; the report shows the rounding.
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "qor.h"
 #include "qorresrc.h"
@@ -17,6 +19,7 @@ namespace {
 // Exit statuses of the tool besides 0 (normal end, help, "exit").
 constexpr int kStatusOutOfRange = 46;
 constexpr int kStatusUnknownUnits = 2;
+constexpr int kStatusNotWritten = 74;
 
 constexpr float kNoValue = -9999.0f;
 
@@ -65,14 +68,41 @@ struct Level {
     QOR_exit(kStatusOutOfRange);
 }
 
+// The user's text as it may be shown: control characters escaped.
+std::string shown(const char *text) {
+    std::string out;
+    for (const char *p = text; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= ' ' && c != 0x7f) {
+            out += *p;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
 [[noreturn]] void unknown_units(const char *given) {
     char prog[80];
     RES_get_progname(prog);
     MESS_print(M_ERROR,
                "%s: unknown units \"%s\"; accepted abbreviations: "
                "Hm, Hft, Pmb, Ppas, PmmHg, PinHg, Ppsi, Patm\n",
-               prog, given);
+               prog, shown(given).c_str());
     QOR_exit(kStatusUnknownUnits);
+}
+
+// The report must reach every destination it was sent to: standard output,
+// a log file or a log command. When one failed, say which and why, and end
+// with a status that tells a script so.
+void check_report_written() {
+    if (MESS_flush() == 0) return;
+    char prog[80];
+    RES_get_progname(prog);
+    std::fprintf(stderr, "%s: the report could not be written: %s\n", prog, MESS_failure());
+    QOR_exit(kStatusNotWritten);
 }
 
 // A height in meters; false when it lies above the model's top.
@@ -169,6 +199,7 @@ int main(int argc, char **argv) {
     char temp_str[80] = "";
     int units = kNoUnits;
 
+    QOR_print_version(argc, argv, "brenvik");
     RES_init(argc, argv, res_key, res_pos);
 
     if (FLAG_help()) {
@@ -204,5 +235,6 @@ int main(int argc, char **argv) {
     Level level{};
     if (!compute(units, value, level)) out_of_range();
     report(level);
+    check_report_written();
     return 0;
 }

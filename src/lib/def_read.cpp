@@ -6,7 +6,10 @@
 // one open file, the tags, the condition stack and the program's name and
 // title; the tags and the condition stack outlive the file, so a block left
 // open at the end of one file governs the files read after it.
+#include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "internal.h"
 #include "qor.h"
 #include "qorresrc.h"
 
@@ -46,12 +50,9 @@ constexpr unsigned char kDone = 99;    // an earlier branch was taken: skip to E
 constexpr const char *kDirCandidates[] = {"qor.cfg", ".qordef", "Qor.res"};
 constexpr const char *kDefaultFile = ".qordef";
 
-int close_plain(FILE *fp) { return std::fclose(fp); }
-int close_pipe(FILE *fp) { return pclose(fp); }
-using Stream = std::unique_ptr<FILE, int (*)(FILE *)>;
-
 struct DefState {
-    Stream file{nullptr, close_plain};
+    qor::Stream file;
+    std::string file_name;  // for messages about the open file
     std::string prog_name = "Qor";
     std::string prog_title;
     std::vector<std::string> tags;
@@ -68,28 +69,15 @@ DefState &state() {
     return s;
 }
 
+// At most size - 1 characters of a text: what a buffer of size holds.
 std::string cut(std::string_view text, std::size_t size) {
     return std::string(text.substr(0, size - 1));
-}
-
-// Copies text into a caller's buffer of `size` characters, cutting it.
-void copy_out(char *out, std::string_view text, std::size_t size) {
-    std::size_t n = std::min(text.size(), size - 1);
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
 }
 
 // ---------------------------------------------------------------------------
 // Tags and the condition stack
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool same_tag(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
-}
+bool same_tag(std::string_view a, std::string_view b) { return qor::iequals(a, b); }
 
 bool tag_defined(std::string_view name) {
     for (const auto &t : state().tags)
@@ -143,7 +131,7 @@ void open_block(bool taken) {
 
 bool warn_if_no_block(const char *directive) {
     if (state().num_match > 0) return false;
-    MESS_print(M_WARN, "DEF_get: %s without an if\n", directive);
+    MESS_print(qor::kWarn, "DEF_get: %s without an if\n", directive);
     return true;
 }
 
@@ -211,7 +199,7 @@ std::string_view quoted_value(std::string_view line, std::string_view value) {
 // Entry names are compared in lower case, without one trailing colon.
 std::string entry_name(std::string_view word) {
     std::string name(word);
-    for (char &c : name) c = ascii_lower(c);
+    low_string(name.data());
     if (!name.empty() && name.back() == ':') name.pop_back();
     return name;
 }
@@ -335,47 +323,101 @@ std::string expanded_name(const std::string &name) {
     return out[0] ? std::string(out) : name;
 }
 
-void warn_untrusted(const std::string &name) {
-    MESS_print(M_WARN,
-               "Ignoring defaults file %s: not owned by you or root, or writable by others\n",
-               name.c_str());
+void warn_untrusted(const std::string &name, const struct stat &st) {
+    const bool owner_ok = st.st_uid == getuid() || st.st_uid == 0;
+    MESS_print(qor::kWarn, "Ignoring defaults file %s: %s\n", qor::escaped(name).c_str(),
+               owner_ok ? "writable by group or others" : "not owned by you or root");
+}
+
+// Only regular files hold defaults: a FIFO or a device would block or
+// never end, and the files of /proc and /sys are the system's, not
+// settings.
+bool is_plain_file(const struct stat &st) { return S_ISREG(st.st_mode); }
+
+bool on_system_file_system(int fd) {
+    struct statfs fs {};
+    return fstatfs(fd, &fs) == 0 && (fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC);
+}
+
+void warn_not_plain(const std::string &name) {
+    MESS_print(qor::kWarn, "Ignoring defaults file %s: not a regular file\n", qor::escaped(name).c_str());
+}
+
+// Opens a defaults file by name, after the checks a file from the disk
+// gets: a regular file of the user or root that nobody else may write.
+qor::Stream open_checked(const std::string &name) {
+    const std::string path = expanded_name(name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    if (!is_plain_file(st)) {
+        warn_not_plain(name);
+        return {};
+    }
+    if (!trusted(st)) {
+        warn_untrusted(name, st);
+        return {};
+    }
+    // Opened without waiting (a FIFO put in its place would block), then
+    // checked again: the file may have been replaced since it was looked at.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return {};
+    if (fstat(fd, &st) != 0 || !is_plain_file(st) || on_system_file_system(fd)) {
+        ::close(fd);
+        warn_not_plain(name);
+        return {};
+    }
+    if (!trusted(st)) {
+        ::close(fd);
+        warn_untrusted(name, st);
+        return {};
+    }
+    FILE *fp = ::fdopen(fd, "r");
+    if (!fp) {
+        ::close(fd);
+        return {};
+    }
+    return qor::Stream(fp, qor::Stream::Kind::kFile);
+}
+
+// True when a line filled the whole buffer and more of it is still to come:
+// such a line is skipped whole, never read in pieces.
+bool line_goes_on(FILE *fp, const char *buf) {
+    if (std::strlen(buf) < kLineLen) return false;
+    const int c = std::getc(fp);
+    if (c == EOF) return false;
+    std::ungetc(c, fp);
+    return c != '\n';
 }
 
 }  // namespace
 
 extern "C" int DEF_open(const char *filename) {
-    auto &s = state();
-    std::string name = (filename && *filename) ? filename : kDefaultFile;
-    s.file.reset();
-    // A longer name does not fit the reader's name buffer; cutting it would
-    // open some other file, so it is not opened at all.
-    if (name.size() >= kOpenNameSize) return -1;
-    if (FILE_is_dir(name.c_str())) name = file_in_directory(name);
-
-    bool check = is_file_name(name);
-    if (check) {
-        struct stat st {};
-        if (stat(expanded_name(name).c_str(), &st) != 0) return -1;
-        if (!trusted(st)) {
-            warn_untrusted(name);
-            return -1;
-        }
-    }
-    FILE *fp = FILE_open(name.c_str(), "r");
-    if (!fp) return -1;
-    s.file = Stream(fp, name.front() == '|' ? close_pipe : close_plain);
-    // The file may have been replaced since it was looked at: check what was opened.
-    struct stat st {};
-    if (check && (fstat(fileno(fp), &st) != 0 || !trusted(st))) {
-        s.file.reset();
-        warn_untrusted(name);
-        return -1;
-    }
-    return 0;
+    // The program's own call: a "|command" it names runs.
+    return qor::def_open(filename, qor::Origin::kUser, "the program");
 }
 
+namespace qor {
+
+int def_open(const char *filename, Origin origin, const char *source) {
+    return guarded(-1, [&] {
+        auto &s = state();
+        std::string name = (filename && *filename) ? filename : kDefaultFile;
+        s.file.close();
+        // A longer name does not fit the reader's name buffer; cutting it
+        // would open some other file, so it is not opened at all.
+        if (name.size() >= kOpenNameSize) return -1;
+        if (FILE_is_dir(name.c_str())) name = file_in_directory(name);
+        s.file = is_file_name(name) ? open_checked(name) : open_stream(name.c_str(), "r", origin, source);
+        s.file_name = name;
+        return s.file ? 0 : -1;
+    });
+}
+
+}  // namespace qor
+
 extern "C" int DEF_close(void) {
-    state().file.reset();
+    // Standard input only stops being read: it stays open for the program.
+    state().file.close();
     return 0;
 }
 
@@ -410,14 +452,20 @@ extern "C" int DEF_get(char *resrc, char *value) {
         buf[0] = '\0';
         if (fgetstring(s.file.get(), buf, int(kLineLen)) < 0) return -1;
         buf[kLineLen] = '\0';
+        if (line_goes_on(s.file.get(), buf)) {
+            MESS_print(qor::kWarn, "DEF_get: Line longer than %d characters skipped in %s\n",
+                       static_cast<int>(kLineLen), qor::escaped(s.file_name).c_str());
+            fskipline(s.file.get());
+            continue;
+        }
         std::string_view line(buf);
         if (line.empty() || line.front() == '#') continue;
         Words w = split_words(line);
         if (w.count == 0) continue;
         if (apply_directive(w)) continue;
         if (w.count < 2 || !s.matches) continue;
-        copy_out(resrc, entry_name(w.name), kEntryNameSize);
-        copy_out(value, quoted_value(line, w.value), kValueSize);
+        qor::copy_text(resrc, kEntryNameSize, entry_name(w.name));
+        qor::copy_text(value, kValueSize, quoted_value(line, w.value));
         return 1;
     }
 }
@@ -440,7 +488,7 @@ extern "C" int DEF_valid(const char *string) {
 extern "C" int DEF_parse_name(const char *str, char *ostr) {
     if (!ostr) return 0;
     bool qualified = false;
-    copy_out(ostr, last_component(str ? str : "", qualified), kEntryNameSize);
+    qor::copy_text(ostr, kEntryNameSize, last_component(str ? str : "", qualified));
     return 1;
 }
 
@@ -454,7 +502,7 @@ extern "C" int DEF_env(const char *resrc, const char *env, char *value) {
     for (const auto &name : names) {
         if (name.empty()) continue;
         if (const char *found = std::getenv(name.c_str())) {
-            copy_out(value, found, kValueSize);
+            qor::copy_text(value, kValueSize, found);
             return 1;
         }
     }

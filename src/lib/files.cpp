@@ -2,6 +2,7 @@
 // conventions, joining directories and names, file tests, opening with
 // directory creation, the overwrite question, recognising the suite's data
 // files, and the module state the file-naming conventions use.
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -31,10 +33,8 @@ constexpr size_t kKeyMax = 29;                  // key texts
 constexpr size_t kTypeMax = 19;                 // type names of the convention file
 constexpr size_t kExtMax = 19;
 constexpr size_t kExtInfoMax = 39;
-constexpr int kOverwriteFlag = 15;
-constexpr M_type kDebugA = 0x10000000U;
-constexpr M_type kDebugD = 0x80000000U;
-constexpr M_type kWarning = 192;
+using qor::kDebugA;
+using qor::kDebugD;
 
 struct NamingConv {
     int late_off = 3600;
@@ -61,16 +61,10 @@ FileState &state() {
     return s;
 }
 
-std::string bounded(const char *text, size_t max) {
-    if (!text) return {};
-    return std::string(text, strnlen(text, max));
-}
+using qor::cut;
 
-void copy_out(char *out, const std::string &text, size_t max) {
-    size_t n = std::min(text.size(), max);
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
+// Copies at most max characters of text into out.
+void copy_out(char *out, const std::string &text, size_t max) { qor::copy_text(out, max + 1, text); }
 
 bool is_stdio(const char *name) {
     return name && (!*name || std::strcmp(name, "-") == 0 || stricmp(name, "std") == 0 ||
@@ -163,19 +157,8 @@ template <size_t N> int decide(const Answer (&answers)[N], char first) {
     return 3;
 }
 
-// The prompt is printed as a format, so a '%' in a file name must not be
-// taken for a conversion.
-std::string as_format_text(const char *text) {
-    std::string out;
-    for (const char *p = text; *p; ++p) {
-        out += *p;
-        if (*p == '%') out += '%';
-    }
-    return out;
-}
-
 int ask_overwrite(const char *filename, const char *choices, int flag) {
-    std::string question = as_format_text(filename) + ": exists overwrite (" + choices + "): ";
+    std::string question = std::string(filename) + ": exists overwrite (" + choices + "): ";
     char answer[16] = "";
     const char *reply = QOR_prompts(question.c_str(), answer, 10);
     char first = reply ? reply[0] : '\0';
@@ -199,11 +182,30 @@ std::string take_keys(const std::string &type) {
     return type.substr(0, cut);
 }
 
-std::string convention_file() {
+// The naming-convention file: the name_conv resource (else "name_conv") in
+// the file_path directory, as trusted as the least trusted of the two.
+struct ConventionFile {
+    std::string name;
+    qor::Origin origin = qor::Origin::kUser;
+    std::string source;
+};
+
+ConventionFile convention_file() {
+    ConventionFile f;
     const char *name = RES_get("name_conv");
-    if (!name || !*name) name = "name_conv";
+    if (name && *name) {
+        f.origin = qor::resource_origin("name_conv");
+        f.source = qor::resource_source("name_conv") + " (name_conv)";
+    } else {
+        name = "name_conv";
+    }
+    if (RES_get("file_path") && qor::resource_origin("file_path") == qor::Origin::kData) {
+        f.origin = qor::Origin::kData;
+        f.source = qor::resource_source("file_path") + " (file_path)";
+    }
     char path[FILE_NAME_LEN];
-    return FILE_add_path(RES_get("file_path"), name, path);
+    if (FILE_add_path(RES_get("file_path"), name, path)) f.name = path;
+    return f;
 }
 
 // One entry of the convention file: "type conv hconv min_size".
@@ -237,7 +239,7 @@ int match_convention(FILE *fp, const std::string &type) {
         }
         if (strnicmp(type.c_str(), entry.type, static_cast<int>(std::strlen(entry.type))) == 0) {
             const size_t under = type.rfind('_');
-            if (under != std::string::npos) s.ext = bounded(type.c_str() + under + 1, kExtMax);
+            if (under != std::string::npos) s.ext = cut(type.c_str() + under + 1, kExtMax);
             MESS_print(kDebugA, "File name partial match for: %s-%s ext: %s\n", type.c_str(), entry.type,
                        s.ext.c_str());
             return 1;
@@ -274,6 +276,12 @@ extern "C" char *FILE_add_path(const char *path, const char *file, char *filenam
         joined = path ? path : "";
         if (!joined.empty() && joined.back() != '/') joined += '/';
         joined += file;
+    }
+    // A joined name that does not fit is refused, never cut into the name
+    // of some other file.
+    if (joined.size() > kNameMax) {
+        filename[0] = '\0';
+        return nullptr;
     }
     copy_out(filename, joined, kNameMax);
     return filename;
@@ -344,6 +352,8 @@ extern "C" int FILE_close(FILE *fp) {
 
 extern "C" int FILE_make_dir(char *dir, int flag) {
     if (!dir) return 0;
+    // No count of trailing components below 0: every component is a directory.
+    if (flag < 0) flag = 0;
     fill_string(dir, '\\', '/');
     const char *last = std::strrchr(dir + (dir[0] ? 1 : 0), '/');
     if (last) {
@@ -372,7 +382,7 @@ extern "C" int FILE_make_dir(char *dir, int flag) {
 
 extern "C" int FILE_overwrite(const char *filename, int flag) {
     if (!filename || is_stdio(filename) || !FILE_exist(filename)) return 1;
-    if (FLAG_get(kOverwriteFlag) > 0) return FLAG_get(kOverwriteFlag);
+    if (FLAG_get(FLAG_SLOT_OVERWRITE) > 0) return FLAG_get(FLAG_SLOT_OVERWRITE);
     if (FLAG_batch()) return 3;
     if (flag == 2) return ask_overwrite(filename, "Y,N,Use,Over,App", flag);
     if (flag == 1) return ask_overwrite(filename, "Y,N,Use,Over", flag);
@@ -384,7 +394,7 @@ extern "C" int FILE_type(const char *filename) {
     // Read directly rather than through FILE_open: sniffing must not run a
     // command or consume (and close) the standard input.
     char head[10] = {};
-    const std::string name = bounded(filename, kNameMax);
+    const std::string name = cut(filename, kNameMax);
     if (!read_head(name, head)) {
         const size_t dash = name.find('-');
         if (dash == std::string::npos || !read_head(name.substr(0, dash), head)) return -1;
@@ -395,7 +405,7 @@ extern "C" int FILE_type(const char *filename) {
 }
 
 extern "C" int FILE_set_key(char key, const char *str) {
-    std::string text = bounded(str, kKeyMax);
+    std::string text = cut(str, kKeyMax);
     std::replace(text.begin(), text.end(), ' ', '_');
     state().keys[static_cast<unsigned char>(key)] = text;
     return 0;
@@ -470,7 +480,7 @@ extern "C" int FILE_get_min_size(void) {
 }
 
 extern "C" int FILE_set_filename(const char *name) {
-    state().naming.filename = bounded(name, kNameMax);
+    state().naming.filename = cut(name, kNameMax);
     state().naming.filename_type = 1;
     return 0;
 }
@@ -487,7 +497,7 @@ extern "C" int FILE_set_type(int type) {
 }
 
 extern "C" int FILE_set_ext_info(const char *info) {
-    state().ext_info = bounded(info, kExtInfoMax);
+    state().ext_info = cut(info, kExtInfoMax);
     return 0;
 }
 
@@ -506,21 +516,21 @@ extern "C" int FILE_set_name(const char *type) {
         return 0;
     }
     if (type[0] == '@') {
-        s.naming.conv = bounded(type + 1, kNameMax);
+        s.naming.conv = cut(type + 1, kNameMax);
         return 1;
     }
-    const std::string data_type = take_keys(bounded(type, kNameMax));
-    const std::string file = convention_file();
-    FILE *fp = FILE_open(file.c_str(), "r");
+    const std::string data_type = take_keys(cut(type, kNameMax));
+    const ConventionFile file = convention_file();
+    qor::Stream fp;
+    if (!file.name.empty()) fp = qor::open_stream(file.name.c_str(), "r", file.origin, file.source.c_str());
     if (!fp) {
-        MESS_print(kWarning, "FILE_set_name: No file name convention file: %s\n", file.c_str());
+        MESS_print(qor::kWarn, "FILE_set_name: No file name convention file: %s\n", file.name.c_str());
         s.naming.conv = data_type;
         return 0;
     }
-    MESS_print(kDebugA, "Opening name convention file: %s\n", file.c_str());
+    MESS_print(kDebugA, "Opening name convention file: %s\n", file.name.c_str());
     s.ext.clear();
-    const int found = match_convention(fp, data_type);
-    if (fp != stdin) std::fclose(fp);
+    const int found = match_convention(fp.get(), data_type);
     if (found) return 1;
     s.naming.conv = data_type;
     MESS_print(kDebugA, "No file name conversion for: %s\n", data_type.c_str());
@@ -566,12 +576,74 @@ FILE *Stream::release() {
 
 namespace {
 
-// The access text with "e" added, so that no program a library user starts
-// inherits the descriptor.
-std::string close_on_exec(const char *access) {
-    std::string mode(access);
-    if (mode.find('e') == std::string::npos) mode += 'e';
-    return mode;
+// While it lives, every standard descriptor (0 to 2) that the process
+// started without is held by the null device, so that a pipe made meanwhile
+// does not take the place of a standard stream.
+class HoldStandardDescriptors {
+public:
+    HoldStandardDescriptors() {
+        for (int fd = 0; fd <= STDERR_FILENO; ++fd) {
+            if (::fcntl(fd, F_GETFD) != -1) continue;
+            const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+            if (null_fd < 0) break;
+            if (null_fd != fd) {  // descriptors are handed out lowest first
+                ::close(null_fd);
+                break;
+            }
+            held_[count_++] = fd;
+        }
+    }
+    ~HoldStandardDescriptors() {
+        for (int i = 0; i < count_; ++i) ::close(held_[i]);
+    }
+    HoldStandardDescriptors(const HoldStandardDescriptors &) = delete;
+    HoldStandardDescriptors &operator=(const HoldStandardDescriptors &) = delete;
+
+private:
+    int held_[3] = {};
+    int count_ = 0;
+};
+
+// The open flags of an access text ("r", "w", "a", with "+" and "b").
+int open_flags(const char *access) {
+    const bool plus = std::strchr(access, '+') != nullptr;
+    switch (access[0]) {
+    case 'r': return plus ? O_RDWR : O_RDONLY;
+    case 'w': return (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a': return (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default: return -1;
+    }
+}
+
+// Opens a file close-on-exec, so that no program a library user starts
+// inherits it, and never on descriptors 0 to 2: when the process started
+// with one of the standard streams closed, a file must not take its place
+// (a log file on descriptor 1 would receive everything printed twice).
+FILE *open_file(const std::string &name, const char *access) {
+    const int flags = open_flags(access);
+    if (flags < 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return nullptr;
+    if (fd <= STDERR_FILENO) {
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        const int err = errno;
+        ::close(fd);
+        if (moved < 0) {
+            errno = err;
+            return nullptr;
+        }
+        fd = moved;
+    }
+    FILE *fp = ::fdopen(fd, access);
+    if (!fp) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+    }
+    return fp;
 }
 
 }  // namespace
@@ -587,6 +659,7 @@ Stream open_stream(const char *file, const char *access, Origin origin, const ch
                        escaped(cut(file + 1, kNameMax)).c_str(), source ? source : "data");
             return {};
         }
+        HoldStandardDescriptors hold;
         return Stream(::popen(file + 1, access[0] == 'r' ? "re" : "we"), Stream::Kind::kPipe);
     }
     std::string name;
@@ -595,7 +668,7 @@ Stream open_stream(const char *file, const char *access, Origin origin, const ch
         std::replace(name.begin(), name.end(), '\\', '/');
         FILE_make_dir(name.data(), 1);
     }
-    return Stream(std::fopen(name.c_str(), close_on_exec(access).c_str()), Stream::Kind::kFile);
+    return Stream(open_file(name, access), Stream::Kind::kFile);
 }
 
 }  // namespace qor

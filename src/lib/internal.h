@@ -42,9 +42,10 @@ std::string cut(const char *text, std::size_t max);
 // True when text and its terminator fit into size bytes.
 inline bool fits(std::string_view text, std::size_t size) { return text.size() < size; }
 
-// Splits at every delimiter; every item is kept, empty ones included, so
-// "a,,b" gives three items, "" one empty item and "a," two. Callers that
-// want no empty items drop them.
+// Splits a list at a delimiter, the suite's one rule: trailing delimiters
+// are dropped, every other delimiter separates two items (which may be
+// empty), an empty text has no item and a text of delimiters only is one
+// empty item. So "a,,b" gives three items, "a,b," two and ",a" two.
 std::vector<std::string> split(std::string_view text, char delim);
 
 // Case-blind comparison of ASCII letters, whatever the locale says.
@@ -115,9 +116,48 @@ private:
 // then an empty stream. Every module opens names through this function.
 Stream open_stream(const char *name, const char *access, Origin origin, const char *source);
 
+// The weaker of two origins: a name made of parts (a directory from one
+// resource and a file name from another) is only as trusted as its least
+// trusted part.
+inline Origin weaker(Origin a, Origin b) { return a == Origin::kUser ? b : a; }
+
 // Where the current value of a stored resource came from: kUser when the
-// command line or the environment set it, kData otherwise (defaults files,
-// a loop window, a program's RES_put) or when it is not stored.
+// command line, the environment or the program's own call (RES_new,
+// RES_put) set it; kData when a defaults file or a loop window did, or when
+// the resource is not stored.
 Origin resource_origin(const char *name);
+// The same source as a text for messages: "the command line", "the
+// environment", "defaults file ./.qordef", "loop window 3", "the program".
+std::string resource_source(const char *name);
+
+// --- Entries of the C interface ------------------------------------------------
+
+// Runs the body of a C entry point; an exception (memory running out) ends
+// the call with the operation's failure result instead of crossing into C.
+template <class R, class Body> R guarded(R failure, Body &&body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return failure;
+    }
+}
+
+// --- Operations that take the origin of their text -----------------------------
+// The public operations call these with Origin::kUser (the program's own
+// call); the library calls them with the origin of the text's source.
+
+// Message settings, as MESS_set_str: a log file named "|command" runs only
+// for a user's setting.
+int mess_set_str(const char *str, Origin origin, const char *source);
+// Opens a defaults file, as DEF_open: a "|command" name runs only when it
+// came from the user.
+int def_open(const char *filename, Origin origin, const char *source);
+// The position of a location, as CTY_get_loc: the location file's name has
+// the origin given (the city_file and file_path resources their own).
+int cty_get_loc(const char *city_file, const char *id, float *lat, float *lon, Origin origin,
+                const char *source);
+// A domain text, as DOM_decode: file names inside it (fi:FILE, FILE:REGION,
+// id:FILE:ID) have the text's origin.
+int domain_decode(const char *str, Domain *domain, Origin origin, const char *source);
 
 }  // namespace qor

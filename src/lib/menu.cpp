@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "internal.h"
 #include "mess_internal.h"
 #include "qor.h"
 
@@ -125,9 +126,10 @@ bool matches(const MENU_item &item, const char *answer) {
 }
 
 // The chosen entry's abbreviation goes to the caller's buffer, when given.
+// The answer buffer holds kAnswerSize characters: a longer abbreviation is
+// cut to fit it.
 int choose(const MENU_item &item, char *string) {
-    const char *abbr = text_or_empty(item.abbr);
-    if (string) std::memcpy(string, abbr, std::strlen(abbr) + 1);
+    if (string) qor::copy_text(string, kAnswerSize, text_or_empty(item.abbr));
     return item.index;
 }
 

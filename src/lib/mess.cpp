@@ -2,6 +2,8 @@
 // which filters it by the process-wide message level and sends it to the
 // terminal, an optional log file and an optional copy file, pausing the
 // terminal every screenful when asked to.
+#include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "internal.h"
 #include "mess_internal.h"
 #include "qor.h"
 
@@ -32,32 +35,6 @@ constexpr int kPageNever = 0;
 constexpr int kPageOnRequest = 1; // only where a caller holds the screen
 constexpr int kPageAuto = 2;
 
-// A stream from FILE_open. The standard streams it may hand back belong to
-// the process and are only flushed, command pipes are closed as pipes.
-struct Stream {
-    FILE *fp;
-    bool pipe;
-
-    static Stream open(const char *name, const char *access) {
-        return Stream{FILE_open(name, access), name != nullptr && name[0] == '|'};
-    }
-    void close() {
-        bool owned = fp != nullptr && fp != stdin && fp != stdout && fp != stderr;
-        if (!owned && fp != nullptr && fp != stdin)
-            std::fflush(fp);
-        else if (owned && pipe)
-            pclose(fp);
-        else if (owned)
-            std::fclose(fp);
-        fp = nullptr;
-        pipe = false;
-    }
-    void write(const std::string &text) {
-        std::fwrite(text.data(), 1, text.size(), fp);
-        std::fflush(fp);
-    }
-};
-
 // Plain data only, so that the state needs no constructor at start-up and
 // stays usable from exit handlers.
 struct MessState {
@@ -67,12 +44,47 @@ struct MessState {
     int page = kPageOnRequest;
     int lines = 0;
     int max_lines = kDefaultMaxLines;
-    Stream copy{nullptr, false};
-    Stream log{nullptr, false};
+    qor::Stream copy;
+    qor::Stream log;
+    char log_name[kFileNameSize] = {};
     char filename[kFileNameSize] = {};
+    // Where the per-message log file's name came from.
+    qor::Origin filename_origin = qor::Origin::kUser;
+    // The first destination that could not be opened or written, and why;
+    // empty while every message reached all of its destinations.
+    char failure[kFileNameSize + 80] = {};
 };
 
 MessState state;
+
+// Remembers the first failure, for MESS_failure and the program's status.
+void note_failure(const char *destination, int err) {
+    if (state.failure[0]) return;
+    std::snprintf(state.failure, sizeof state.failure, "%s: %s", destination, std::strerror(err));
+}
+
+// Writes a whole text to a stream; false (errno kept) when it could not be.
+// A command that has ended does not end the program with SIGPIPE: the
+// write fails, and the other destinations still get the message.
+bool write_all(const qor::Stream &stream, const char *data, std::size_t size) {
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    const bool pipe = stream.is_pipe();
+    if (pipe) sigaction(SIGPIPE, &ignore, &previous);
+    errno = 0;
+    const bool ok = std::fwrite(data, 1, size, stream.get()) == size && std::fflush(stream.get()) == 0;
+    const int err = errno;
+    if (pipe) sigaction(SIGPIPE, &previous, nullptr);
+    errno = err;
+    return ok;
+}
+
+// The log destination's name for messages: "log file NAME" or "log command
+// NAME".
+std::string destination_name(const char *name) {
+    return std::string(name[0] == '|' ? "log command " : "log file ") + qor::escaped(name);
+}
 
 // Every bit below the highest set bit is set as well.
 M_type fill_down(M_type value) {
@@ -94,22 +106,25 @@ std::string format_message(const char *format, va_list ap) {
     return text;
 }
 
-void write_log(Stream &log, const std::string &text) {
+void write_log(const qor::Stream &log, const std::string &text, const char *name) {
+    std::string line;
     if (state.out == kOutTimed) {
         char now[32] = {};
         DATE_get_current_str(now);
         now[sizeof now - 1] = '\0';
-        std::fprintf(log.fp, "%s -- ", now);
+        line = std::string(now) + " -- ";
     }
-    log.write(text);
+    line += text;
+    if (!write_all(log, line.data(), line.size())) note_failure(destination_name(name).c_str(), errno);
 }
 
 // Flushing the other stream first keeps the order of interleaved output
 // when standard output and standard error go to one file.
 void write_terminal(FILE *fp, const char *data, std::size_t size) {
     std::fflush(fp == stderr ? stdout : stderr);
-    std::fwrite(data, 1, size, fp);
-    if (fp == stderr) std::fflush(stderr);
+    errno = 0;
+    if (std::fwrite(data, 1, size, fp) != size || (fp == stderr && std::fflush(stderr) != 0))
+        note_failure(fp == stderr ? "standard error" : "standard output", errno ? errno : EIO);
 }
 
 bool is_error_or_warning(M_type type) { return (type & (kErrorBits | kWarnBits)) != 0; }
@@ -121,16 +136,23 @@ int count_newlines(const char *text) {
     return n;
 }
 
-void copy_filename(const std::string &name) {
-    std::snprintf(state.filename, sizeof state.filename, "%s", name.c_str());
+// The log file opened for each message; a name longer than the limit is
+// refused, never cut into the name of another file.
+void copy_filename(const std::string &name, qor::Origin origin) {
+    state.filename[0] = '\0';
+    if (!qor::fits(name, sizeof state.filename)) {
+        state.out = kOutNormal;
+        note_failure("log file", ENAMETOOLONG);
+        MESS_print(qor::kWarn, "Log file name longer than %d characters: not used\n",
+                   static_cast<int>(sizeof state.filename - 1));
+        return;
+    }
+    qor::copy_text(state.filename, sizeof state.filename, name);
+    state.filename_origin = origin;
 }
 
 // --- Message settings: the comma-separated items of MESS_set_str ------------
 
-bool starts_with_nocase(const std::string &text, const char *prefix) {
-    int n = static_cast<int>(std::strlen(prefix));
-    return static_cast<int>(text.size()) >= n && strnicmp(text.c_str(), prefix, n) == 0;
-}
 
 // File items: the keyword, one separator character of any kind, the name.
 struct FileItem {
@@ -167,21 +189,35 @@ constexpr SubLevel kSubLevels[] = {
     {'a', M_SUB_A}, {'b', M_SUB_B}, {'c', M_SUB_C}, {'d', M_SUB_D},
 };
 
-void apply_file_item(const FileItem &item, const std::string &text) {
+// Opens a log destination. One that cannot be opened is said on standard
+// error, with the reason, and the messages stay on the terminal.
+void apply_file_item(const FileItem &item, const std::string &text, qor::Origin origin,
+                     const char *source) {
     std::size_t name_start = std::strlen(item.keyword) + 1;
     std::string name = text.size() > name_start ? text.substr(name_start) : std::string();
     state.log.close();
-    if (item.access == nullptr)
-        copy_filename(name);
-    else
-        state.log = Stream::open(name.c_str(), item.access);
     state.out = item.out;
+    if (item.access == nullptr) {
+        copy_filename(name, origin);
+        return;
+    }
+    errno = 0;
+    state.log = qor::open_stream(name.c_str(), item.access, origin, source);
+    if (state.log) {
+        qor::copy_text(state.log_name, sizeof state.log_name, name);
+        return;
+    }
+    const int err = errno ? errno : EINVAL;
+    state.out = kOutNormal;
+    note_failure(destination_name(name.c_str()).c_str(), err);
+    MESS_print(qor::kWarn, "Cannot open %s: %s; messages go to the terminal\n",
+               destination_name(name.c_str()).c_str(), std::strerror(err));
 }
 
-bool apply_file_items(const std::string &text) {
+bool apply_file_items(const std::string &text, qor::Origin origin, const char *source) {
     for (const FileItem &item : kFileItems) {
-        if (starts_with_nocase(text, item.keyword)) {
-            apply_file_item(item, text);
+        if (qor::istarts_with(text, item.keyword)) {
+            apply_file_item(item, text, origin, source);
             return true;
         }
     }
@@ -196,7 +232,7 @@ void apply_line_item(const std::string &text) {
 
 M_type level_word_value(const std::string &word) {
     for (const LevelWord &lw : kLevelWords)
-        if (starts_with_nocase(word, lw.word)) return lw.value;
+        if (qor::istarts_with(word, lw.word)) return lw.value;
     return 0;
 }
 
@@ -220,34 +256,17 @@ void apply_level_item(const std::string &text) {
         state.level = fill_down(value);
 }
 
-void apply_item(const std::string &text) {
-    if (apply_file_items(text)) return;
+void apply_item(const std::string &text, qor::Origin origin, const char *source) {
+    if (apply_file_items(text, origin, source)) return;
     if (stricmp(text.c_str(), "nopage") == 0) {
         state.page = kPageNever;
     } else if (stricmp(text.c_str(), "page") == 0) {
         state.page = kPageAuto;
-    } else if (starts_with_nocase(text, "line")) {
+    } else if (qor::istarts_with(text, "line")) {
         apply_line_item(text);
     } else {
         apply_level_item(text);
     }
-}
-
-// Items separated by commas; trailing commas end the list without adding
-// empty items, empty items between commas are kept.
-std::vector<std::string> split_items(const char *str) {
-    std::vector<std::string> items;
-    if (str == nullptr || *str == '\0') return items;
-    std::string text(str);
-    while (!text.empty() && text.back() == ',') text.pop_back();
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t comma = text.find(',', start);
-        items.push_back(text.substr(start, comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return items;
 }
 
 } // namespace
@@ -259,13 +278,16 @@ extern "C" int MESS_print(M_type type, const char *format, ...) {
     const std::string text = format_message(format, ap);
     va_end(ap);
 
-    if (state.copy.fp) state.copy.write(text);
+    if (state.copy && !write_all(state.copy, text.data(), text.size())) note_failure("copy file", errno);
     if (state.out == kOutPerMessage) {
-        Stream once = Stream::open(state.filename, "a");
-        if (once.fp) write_log(once, text);
-        once.close();
-    } else if (state.log.fp) {
-        write_log(state.log, text);
+        errno = 0;
+        qor::Stream once = qor::open_stream(state.filename, "a", state.filename_origin, "the message setting");
+        if (once)
+            write_log(once, text, state.filename);
+        else
+            note_failure(destination_name(state.filename).c_str(), errno ? errno : EINVAL);
+    } else if (state.log) {
+        write_log(state.log, text, state.log_name);
     }
     if (state.out == kOutFileOnly) return 0;
 
@@ -310,10 +332,21 @@ extern "C" int MESS_set(int oper, M_type level) {
 }
 
 extern "C" int MESS_set_str(const char *str) {
-    ++state.explicit_sets;
-    for (const std::string &item : split_items(str)) apply_item(item);
-    return 0;
+    // The program's own call: a log command it names runs.
+    return qor::mess_set_str(str, qor::Origin::kUser, "the program");
 }
+
+namespace qor {
+
+int mess_set_str(const char *str, Origin origin, const char *source) {
+    return guarded(-1, [&] {
+        ++state.explicit_sets;
+        for (const std::string &item : split(str ? str : "", ',')) apply_item(item, origin, source);
+        return 0;
+    });
+}
+
+}  // namespace qor
 
 extern "C" M_type MESS_get(void) { return state.level; }
 
@@ -335,21 +368,26 @@ extern "C" int MESS_set_out(int val) {
 
 extern "C" int MESS_file(const char *filename, const char *access) {
     state.copy.close();
-    state.copy = Stream::open(filename, access);
-    return 0;
+    state.copy = qor::open_stream(filename, access, qor::Origin::kUser, "the program");
+    return state.copy ? 0 : -1;
 }
+
+extern "C" int MESS_flush(void) {
+    for (FILE *fp : {stdout, stderr}) {
+        errno = 0;
+        if (std::fflush(fp) != 0 || std::ferror(fp))
+            note_failure(fp == stdout ? "standard output" : "standard error", errno ? errno : EIO);
+    }
+    return state.failure[0] ? -1 : 0;
+}
+
+extern "C" const char *MESS_failure(void) { return state.failure[0] ? state.failure : nullptr; }
 
 extern "C" int MESS_file_close(void) {
     state.copy.close();
     return 0;
 }
 
-// Callers' titles and prompts are formats without arguments, so that "%%"
-// in them prints one "%".
-void print_own_format(const char *format) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-security"
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    MESS_print(M_PRINT, format);
-#pragma GCC diagnostic pop
-}
+// Callers' titles and prompts are printed as they stand: a '%' in them is
+// an ordinary character, never a conversion.
+void print_own_format(const char *text) { MESS_print(M_PRINT, "%s", text); }

@@ -13,33 +13,41 @@
 // Longer texts are cut to 118 characters by the senders. A socket frame is
 // one length byte L followed by L bytes (code character and text, no NUL).
 //
-// The waits of a client are guarded by SIGALRM: the guard handler, unless
-// the caller chose another, warns "Queue not responding!!" and ends the
-// process with status 7, so a window that never answers cannot hang a
-// program.
+// The waits of a client are guarded by SIGALRM in both transports: when a
+// window does not answer in time, the program says "Queue not responding!!"
+// and ends with status 7 (unless the caller chose another handler), so a
+// window that never answers cannot hang a program. The handler itself only
+// notes the expiry (or, outside a wait, writes the message and ends the
+// process); after each wait the caller's own SIGALRM handler and any alarm
+// it had pending are put back.
+//
+// A client talks only to a queue of its own user: another user's queue
+// could feed it settings and read the ones it reports.
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <netinet/in.h>
-#include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/ipc.h>
 #include <sys/msg.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "internal.h"
 #include "qor.h"
 #include "qorresrc.h"
 
 namespace {
 
-constexpr M_type kTrace = 0x80000000U; // debug group, sub-level d
-constexpr M_type kWarn = 0xC0U;
+constexpr M_type kTrace = qor::kDebugD;
+constexpr M_type kWarn = qor::kWarn;
 
 constexpr int kBodySize = 120;               // bytes every queue message moves
 constexpr int kTextMax = MQ_TEXT_MAX;        // body minus code character and NUL
@@ -64,12 +72,18 @@ struct Channel {
     int offset = 0;    // added to channel numbers for keys and ports
     int timeout = 20;  // seconds a guarded wait may take; 0 = unbounded
     MQ_handler to_func = nullptr;
-    struct sigaction top_func {};  // SIGALRM action before the last arming
+    // The caller's SIGALRM action and pending alarm before the outermost
+    // arming, put back when that guard is lifted.
+    struct sigaction top_func {};
+    unsigned caller_alarm = 0;
+    std::time_t armed_at = 0;
+    int guard_depth = 0;
     // The handler the guard runs when it expires, and whether it has expired
     // since the last arming (so a caller's handler that returns ends the
     // wait instead of leaving it polling forever).
     MQ_handler armed = nullptr;
     volatile sig_atomic_t expired = 0;
+    volatile sig_atomic_t in_wait = 0;
     int msgqid = -1;
     int conn[kNumSlots] = {};
     int sock1 = -1;  // client: connected socket; server: listening socket
@@ -96,9 +110,13 @@ void copy_item(char *item, const char *text, size_t len) {
     item[len] = '\0';
 }
 
+// Runs in the signal handler: only what is safe there. During one of the
+// channel's own waits the default handler only notes the expiry; the wait
+// then ends the program in the ordinary way, with its output flushed.
 void on_guard_expiry(int sig) {
     chan.expired = 1;
     MQ_handler h = chan.armed ? chan.armed : MQ_intrp;
+    if (h == MQ_intrp && chan.in_wait) return;
     h(sig);
 }
 
@@ -122,6 +140,34 @@ void install_alarm_handler(MQ_handler h, struct sigaction *previous) {
 }
 
 bool guard_expired() { return chan.expired != 0; }
+
+[[noreturn]] void not_responding() {
+    MESS_print(kWarn, "Queue not responding!!\n");
+    QOR_exit(kExitNotResponding);
+}
+
+// One of the channel's waits, guarded from start to end. When the guard
+// expires with the default handler, the program ends at the wait's end.
+class GuardedWait {
+public:
+    GuardedWait() {
+        ++chan.in_wait;
+        MQ_enable_alarm();
+    }
+    ~GuardedWait() {
+        MQ_disable_alarm();
+        --chan.in_wait;
+    }
+    GuardedWait(const GuardedWait &) = delete;
+    GuardedWait &operator=(const GuardedWait &) = delete;
+    // Ends the program when the window did not answer in time and nobody
+    // chose another handler; false when the wait may go on.
+    bool expired() const {
+        if (!guard_expired()) return false;
+        if (chan.armed == nullptr || chan.armed == MQ_intrp) not_responding();
+        return true;
+    }
+};
 
 // ---- socket framing -------------------------------------------------------
 
@@ -149,6 +195,7 @@ ssize_t recv_all(int sock, unsigned char *buf, size_t n) {
     size_t got = 0;
     while (got < n) {
         ssize_t r = recv(sock, buf + got, n - got, 0);
+        if (r < 0 && errno == EINTR && !guard_expired()) continue;
         if (r <= 0) return r;
         got += static_cast<size_t>(r);
     }
@@ -261,10 +308,12 @@ int sget_socket(int msgqid, int *conn_id, char *item) {
     if (chan.sock2 < 0) {
         sockaddr_in peer {};
         socklen_t len = sizeof peer;
-        int s = accept(chan.sock1, reinterpret_cast<sockaddr *>(&peer), &len);
+        int s = accept4(chan.sock1, reinterpret_cast<sockaddr *>(&peer), &len, SOCK_CLOEXEC);
         if (s < 0) {
             MESS_print(kTrace, "Accept failed\n");
-            std::perror("accept");
+            // No client waiting is the usual answer of a poll, not an error
+            // worth a line on standard error each time.
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) std::perror("accept");
             return -1;
         }
         chan.sock2 = s;
@@ -298,7 +347,7 @@ int get_queue(int msgqid, int conn_id, char *item) {
     mqueuebuf buf;
     ssize_t r = -1;
     int tries = 0;
-    MQ_enable_alarm();
+    GuardedWait wait;
     for (;;) {
         r = receive_body(msgqid, buf, conn_id);
         int err = errno;
@@ -311,9 +360,8 @@ int get_queue(int msgqid, int conn_id, char *item) {
         else if (tries > 2)
             QOR_sleep(0.1f);
         if (!nothing_yet) break;
-        if (guard_expired()) break;  // the caller's handler returned
+        if (wait.expired()) break;  // the caller's handler returned
     }
-    MQ_disable_alarm();
     MESS_print(kTrace, "GET:%s\n", buf.mtext);
     if (r < 0) {
         item[0] = '\0';
@@ -326,13 +374,28 @@ int get_queue(int msgqid, int conn_id, char *item) {
 int get_socket(char *item) {
     item[0] = '\0';
     unsigned char length = 0;
-    if (recv(chan.sock1, &length, 1, 0) <= 0) return -1;
     Frame f;
-    f.length = length;
-    if (!recv_frame_body(chan.sock1, f)) return -1;
+    {
+        GuardedWait wait;
+        ssize_t r;
+        while ((r = recv(chan.sock1, &length, 1, 0)) < 0 && errno == EINTR && !guard_expired()) {
+        }
+        const bool got = r > 0 && (f.length = length, recv_frame_body(chan.sock1, f));
+        if (wait.expired() || !got) return -1;
+    }
     copy_item(item, f.text, f.text_len);
     MESS_print(kTrace, "Received: %d %d %d => %s\n", f.received, f.length, f.code, f.text);
     return code_number(f.code);
+}
+
+// A queue the running user made and owns. Another user's queue, even one
+// only its owner may read, is that user's: it could hand out settings and
+// collect the ones reported to it.
+bool own_queue(int msgqid) {
+    msqid_ds status {};
+    if (msgctl(msgqid, IPC_STAT, &status) != 0) return false;
+    const uid_t me = getuid();
+    return status.msg_perm.uid == me && status.msg_perm.cuid == me;
 }
 
 int put_text(int msgqid, int conn_id, const char *text) {
@@ -343,9 +406,11 @@ int put_text(int msgqid, int conn_id, const char *text) {
     mqueuebuf buf;
     fill_body(buf, kClientType, code, text);
     MESS_print(kTrace, "PUT:%d:%s\n", conn_id, buf.mtext);
-    MQ_enable_alarm();
-    int r = msgsnd(msgqid, &buf, kBodySize, 0);
-    MQ_disable_alarm();
+    GuardedWait wait;
+    int r;
+    while ((r = msgsnd(msgqid, &buf, kBodySize, 0)) < 0 && errno == EINTR && !guard_expired()) {
+    }
+    if (wait.expired()) return -1;
     return r;
 }
 
@@ -364,7 +429,7 @@ sockaddr_in port_address(int num, in_addr_t host) {
 
 int open_socket(int num) {
     close_socket(chan.sock1);
-    chan.sock1 = socket(AF_INET, SOCK_STREAM, 0);
+    chan.sock1 = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (chan.sock1 < 0) return -1;
     MESS_print(kTrace, "Opened socket\n");
     sockaddr_in addr = port_address(num, INADDR_LOOPBACK);
@@ -381,9 +446,10 @@ int open_socket(int num) {
 int create_socket(int num) {
     close_socket(chan.sock1);
     close_socket(chan.sock2);
-    chan.sock1 = socket(AF_INET, SOCK_STREAM, 0);
+    chan.sock1 = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (chan.sock1 < 0) return -1;
-    sockaddr_in addr = port_address(num, INADDR_ANY);
+    // Clients connect to the loopback address only; nobody else is served.
+    sockaddr_in addr = port_address(num, INADDR_LOOPBACK);
     int r = bind(chan.sock1, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
     MESS_print(kTrace, "Socket bind on port: %d - %d\n", static_cast<uint16_t>(channel_id(num)), r);
     if (r < 0) {
@@ -411,19 +477,41 @@ int MQ_timeout_func(MQ_handler func) {
     return 0;
 }
 
+// Safe in a signal handler: one write and _exit.
 void MQ_intrp(int) {
-    MESS_print(kWarn, "Queue not responding!!\n");
-    QOR_exit(kExitNotResponding);
+    static const char kMessage[] = "Queue not responding!!\n";
+    ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    (void)ignored;
+    _exit(kExitNotResponding);
 }
 
 int MQ_enable_alarm(void) {
-    install_alarm_handler(chan.to_func ? chan.to_func : MQ_intrp, &chan.top_func);
+    // Only the outermost guard keeps what the caller had, to put it back.
+    const unsigned pending = alarm(0);
+    if (chan.guard_depth++ == 0) {
+        install_alarm_handler(chan.to_func ? chan.to_func : MQ_intrp, &chan.top_func);
+        chan.caller_alarm = pending;
+        chan.armed_at = std::time(nullptr);
+    } else {
+        install_alarm_handler(chan.to_func ? chan.to_func : MQ_intrp, nullptr);
+    }
     if (chan.timeout > 0) alarm(static_cast<unsigned>(chan.timeout));
     return 0;
 }
 
 int MQ_disable_alarm(void) {
     alarm(0);
+    if (chan.guard_depth == 0) return 0;
+    if (--chan.guard_depth > 0) return 0;
+    // The caller's handler and what was left of its alarm come back; an
+    // alarm that fell due meanwhile goes off at once.
+    sigaction(SIGALRM, &chan.top_func, nullptr);
+    if (chan.caller_alarm > 0) {
+        const std::time_t spent = std::time(nullptr) - chan.armed_at;
+        const long left = static_cast<long>(chan.caller_alarm) - static_cast<long>(spent);
+        alarm(static_cast<unsigned>(left > 0 ? left : 1));
+        chan.caller_alarm = 0;
+    }
     return 0;
 }
 
@@ -476,7 +564,6 @@ int MQ_clear(int msgqid, int index) {
 
 int MQ_open(int num) {
     if (use_sockets()) return open_socket(num);
-    install_alarm_handler(MQ_intrp, nullptr);
     // Key 0 is IPC_PRIVATE: msgget would make a fresh queue that no loop
     // window serves (and that nobody removes), and the client would wait on
     // it until the guard expires. No window can be there.
@@ -485,8 +572,14 @@ int MQ_open(int num) {
         return -1;
     }
     chan.msgqid = msgget(static_cast<key_t>(channel_id(num)), 0);
-    if (chan.msgqid >= 0) return chan.msgqid;
-    return errno == ENOENT ? -1 : 0;
+    if (chan.msgqid < 0) return errno == ENOENT ? -1 : 0;
+    if (!own_queue(chan.msgqid)) {
+        MESS_print(kWarn, "Message queue %u belongs to another user: not used\n", channel_id(num));
+        chan.msgqid = -1;
+        errno = EACCES;
+        return -1;
+    }
+    return chan.msgqid;
 }
 
 int MQ_create(int num) {
@@ -546,13 +639,16 @@ int MQ_params(void) {
     if (RES_getvals("parameter", &count, &values) <= 0 || !values) return 0;
     for (int i = 0; i < count; ++i) {
         const char *v = values[i];
-        if (strncasecmp(v, "to", 2) == 0) {
+        if (qor::istarts_with(v, "to")) {
             // "to=30": the number starts at the fourth character; a shorter
-            // value carries no number and leaves the limit alone.
-            if (std::strlen(v) >= 4) chan.timeout = std::atoi(v + 3);
-        } else if (strcasecmp(v, "qtype=sock") == 0) {
+            // value, or one that is no number of seconds, leaves the limit
+            // alone.
+            long secs = 0;
+            if (std::strlen(v) >= 4 && qor::parse_long(v + 3, 0, INT_MAX, secs))
+                chan.timeout = static_cast<int>(secs);
+        } else if (qor::iequals(v, "qtype=sock")) {
             chan.type = 1;
-        } else if (strcasecmp(v, "qtype=mqueue") == 0) {
+        } else if (qor::iequals(v, "qtype=mqueue")) {
             chan.type = 0;
         }
     }

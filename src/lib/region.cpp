@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "internal.h"
 #include "qor.h"
 #include "qorcty.h"
 #include "qorresrc.h"
@@ -21,35 +22,16 @@ namespace {
 
 constexpr float kMissing = QOR_MISSING;
 
-constexpr M_type kTraceOpen = 0x80000000U;   // debug: files that cannot be opened
-constexpr M_type kTraceDomain = 0x40000000U; // debug: how a domain text was read
-
-constexpr int kDomainFlag = 5; // general flag that holds the last parse result
+constexpr M_type kTraceOpen = qor::kDebugD;   // files that cannot be opened
+constexpr M_type kTraceDomain = qor::kDebugC; // how a domain text was read
 
 // ---------------------------------------------------------------------------
 // Text helpers
 
-bool same_word(const char *a, const char *b) { return a && b && strcasecmp(a, b) == 0; }
+bool same_word(const char *a, const char *b) { return a && b && qor::iequals(a, b); }
 
 bool has_prefix(const char *text, const char *word, size_t n) {
-    return text && strncasecmp(text, word, n) == 0;
-}
-
-// Splits at a delimiter the way domain texts are split: trailing delimiters
-// are dropped, empty fields in between are kept, and an empty text (or one of
-// delimiters only) is a single empty field.
-std::vector<std::string> split(const std::string &text, char delim) {
-    std::string rest = text;
-    while (!rest.empty() && rest.back() == delim) rest.pop_back();
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t end = rest.find(delim, start);
-        fields.push_back(rest.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return fields;
+    return text && strnicmp(text, word, static_cast<int>(n)) == 0;
 }
 
 // True when the text begins with a number (blanks, a sign, then a digit or
@@ -305,35 +287,45 @@ constexpr int kSmallestLevel = 6;
 // ---------------------------------------------------------------------------
 // Region files
 
-// A stream from FILE_open: standard streams belong to the process and stay
-// open, command pipes are closed as pipes.
-class Stream {
-public:
-    Stream(FILE *fp, bool pipe) : fp_(fp), pipe_(pipe) {}
-    Stream(Stream &&other) noexcept : fp_(other.fp_), pipe_(other.pipe_) { other.fp_ = nullptr; }
-    Stream(const Stream &) = delete;
-    Stream &operator=(const Stream &) = delete;
-    Stream &operator=(Stream &&) = delete;
-    ~Stream() {
-        if (!fp_ || fp_ == stdin || fp_ == stdout || fp_ == stderr) return;
-        if (pipe_)
-            pclose(fp_);
-        else
-            std::fclose(fp_);
-    }
-    explicit operator bool() const { return fp_ != nullptr; }
-    FILE *get() const { return fp_; }
-
-private:
-    FILE *fp_;
-    bool pipe_;
+// The origin of the domain text being decoded: the files it names are as
+// trusted as the text. Outside a decode the names come from the program.
+struct TextOrigin {
+    qor::Origin origin = qor::Origin::kUser;
+    std::string source = "the program";
 };
 
-Stream open_region_file(const char *file) {
-    if (!file) return Stream(nullptr, false);
+TextOrigin &text_origin() {
+    static TextOrigin t;
+    return t;
+}
+
+// Decodes with the files of the text taken from one source while it lives.
+class DecodingFrom {
+public:
+    DecodingFrom(qor::Origin origin, std::string source) : saved_(std::move(text_origin())) {
+        text_origin() = TextOrigin{origin, std::move(source)};
+    }
+    ~DecodingFrom() { text_origin() = std::move(saved_); }
+    DecodingFrom(const DecodingFrom &) = delete;
+    DecodingFrom &operator=(const DecodingFrom &) = delete;
+
+private:
+    TextOrigin saved_;
+};
+
+qor::Stream open_region_file(const char *file) {
+    if (!file) return {};
     char name[FILE_NAME_LEN] = "";
-    FILE_add_path(RES_get("file_path"), file, name);
-    Stream fp(FILE_open(name, "r"), name[0] == '|');
+    if (!FILE_add_path(RES_get("file_path"), file, name)) {
+        MESS_print(kTraceOpen, "Region file name too long: %s\n", qor::escaped(file).c_str());
+        return {};
+    }
+    const TextOrigin &from = text_origin();
+    const qor::Origin origin = qor::weaker(from.origin, qor::resource_origin("file_path"));
+    const std::string source = from.origin == qor::Origin::kUser
+                                   ? qor::resource_source("file_path") + " (file_path)"
+                                   : from.source;
+    qor::Stream fp = qor::open_stream(name, "r", origin, source.c_str());
     if (!fp) MESS_print(kTraceOpen, "Unable to open region file: %s\n", name);
     return fp;
 }
@@ -390,12 +382,6 @@ std::vector<std::string> words_of(const std::string &line) {
     return words;
 }
 
-void copy_cut(char *dst, const std::string &src, size_t max) {
-    size_t n = src.size() < max ? src.size() : max;
-    std::memcpy(dst, src.data(), n);
-    dst[n] = '\0';
-}
-
 void drop_built_ins() {
     if (g_reg.built_ins_dropped) return;
     for (int i = 1; i <= kMaxFileRegions; ++i) {
@@ -426,7 +412,7 @@ bool fill_projection(const char *token, Domain *d) {
         return false;
     }
     d->proj = code;
-    std::vector<std::string> sub = split(token, ':');
+    std::vector<std::string> sub = qor::split(token, ':');
     size_t n = sub.size();
     if (n == 2) {
         d->plon = sub_field_value(sub[1]);
@@ -457,7 +443,10 @@ bool fill_station(const char *token, Domain *d) {
         id = rest.substr(colon + 1);
     }
     float lat = kMissing, lon = kMissing;
-    if (!CTY_get_loc(file.c_str(), id.c_str(), &lat, &lon)) return false;
+    // The location file named in the text is as trusted as the text.
+    if (!qor::cty_get_loc(file.c_str(), id.c_str(), &lat, &lon, text_origin().origin,
+                          text_origin().source.c_str()))
+        return false;
     d->clat = lat;
     d->clon = lon;
     return true;
@@ -466,15 +455,17 @@ bool fill_station(const char *token, Domain *d) {
 // Decodes a region's domain text into the record. A region file may name a
 // region whose text names the first one again; such a loop is cut off and
 // the record marked invalid.
-void decode_nested(const char *domain_text, Domain *d) {
+// The text was read from a region file, so the files it names are data.
+void decode_nested(const char *domain_text, Domain *d, const std::string &file) {
     if (g_reg.nesting >= kMaxNesting) {
-        MESS_print(M_WARN, "DOM_decode: Regions refer to each other: %s\n", domain_text);
+        MESS_print(qor::kWarn, "DOM_decode: Regions refer to each other: %s\n",
+                   qor::escaped(domain_text).c_str());
         DOM_init(d);
         d->proj = -1;
         return;
     }
     ++g_reg.nesting;
-    DOM_decode(domain_text, d);
+    qor::domain_decode(domain_text, d, qor::Origin::kData, ("region file " + file).c_str());
     --g_reg.nesting;
 }
 
@@ -482,7 +473,7 @@ bool fill_region(const char *token, Domain *d) {
     if (std::strncmp(token, "id:", 3) == 0) return false;
     char domain_text[kFieldMax + 1] = "";
     if (std::strncmp(token, "fi:", 3) == 0) {
-        if (DOM_search_file(token + 3, nullptr, domain_text)) decode_nested(domain_text, d);
+        if (DOM_search_file(token + 3, nullptr, domain_text)) decode_nested(domain_text, d, token + 3);
         return true;
     }
     if (const char *colon = std::strrchr(token, ':')) {
@@ -491,15 +482,17 @@ bool fill_region(const char *token, Domain *d) {
         if (!*reg)
             DOM_read_menu(file.c_str());
         else if (DOM_search_file(file.c_str(), reg, domain_text))
-            decode_nested(domain_text, d);
+            decode_nested(domain_text, d, file);
         return true;
     }
     if (DOM_search_file("qor.reg", token, domain_text))
-        decode_nested(domain_text, d);
+        decode_nested(domain_text, d, "qor.reg");
     else if (!DOM_get_def_region(token, d))
         d->proj = -1;
     return true;
 }
+
+int decode_text(const char *str, Domain *domain);
 
 bool fill_slot(int slot, const char *token, Domain *d) {
     switch (slot) {
@@ -527,9 +520,20 @@ bool same_params(const Domain *a, const Domain *b) {
     return a->ellipse == b->ellipse;
 }
 
+// The domain text of a resource: the files it names are as trusted as the
+// resource's source.
+int decode_resource(const char *key, const char *text, Domain *domain) {
+    return qor::domain_decode(text, domain, qor::resource_origin(key), qor::resource_source(key).c_str());
+}
+
+// The first region of the menu, which came from a region file.
+int decode_first_region(Domain *domain) {
+    return qor::domain_decode(first_region(), domain, qor::Origin::kData, "the region menu");
+}
+
 int fatal_if_invalid(int result) {
     if (result == -1) {
-        MESS_print(M_ERROR, "Invalid domain\n");
+        MESS_print(qor::kError, "Invalid domain\n");
         QOR_exit(43);
     }
     return result;
@@ -588,15 +592,29 @@ extern "C" int DOM_set_params(int paramc, char *const *paramv, Domain *domain, i
 }
 
 extern "C" int DOM_decode(const char *str, Domain *domain) {
+    // A domain text handed in by a program may have come from anywhere: the
+    // files it names are taken as data.
+    return qor::domain_decode(str, domain, qor::Origin::kData, "a domain text");
+}
+
+int qor::domain_decode(const char *str, Domain *domain, Origin origin, const char *source) {
     if (!domain) return -1;
     DOM_init(domain);
     if (!str || !*str || same_word(str, "miss")) return QOR_MISSING;
+    return guarded(-1, [&] {
+        DecodingFrom from(origin, source ? source : "a domain text");
+        return decode_text(str, domain);
+    });
+}
 
-    std::vector<std::string> tokens = split(str, ',');
+namespace {
+
+int decode_text(const char *str, Domain *domain) {
+    std::vector<std::string> tokens = qor::split(str, ',');
     std::vector<char *> argv;
     for (std::string &t : tokens) argv.push_back(t.data());
     int argc = static_cast<int>(argv.size());
-    MESS_print(kTraceDomain, "******** PARSING DOMAIN: %d %s\n", argc, str);
+    MESS_print(kTraceDomain, "******** PARSING DOMAIN: %d %s\n", argc, qor::escaped(str).c_str());
 
     int result = -1;
     for (const Form &form : kForms) {
@@ -609,13 +627,15 @@ extern "C" int DOM_decode(const char *str, Domain *domain) {
         result = form.result;
         break;
     }
-    if (result == -1) MESS_print(M_WARN, "DOM_decode: Invalid plot domain\n");
+    if (result == -1) MESS_print(qor::kWarn, "DOM_decode: Invalid plot domain\n");
 
-    FLAG_set(kDomainFlag, result);
+    FLAG_set(FLAG_SLOT_DOMAIN, result);
     FILE_set_key('r', str);
     DOM_set_base_prior(domain->dy * (static_cast<float>(domain->ny) - 1.0f));
     return result;
 }
+
+}  // namespace
 
 extern "C" int DOM_print(M_type mess, const Domain *domain) {
     if (!domain || !MESS_check(mess)) return 0;
@@ -664,14 +684,14 @@ extern "C" float DOM_aspect(const Domain *domain) {
 
 extern "C" int DOM_read_menu(const char *file) {
     drop_built_ins();
-    Stream fp = open_region_file(file);
+    qor::Stream fp = open_region_file(file);
     if (!fp) return 0;
     int i = 1;
     RegionRecord rec;
     while (i <= kMaxFileRegions && read_record(fp.get(), rec)) {
         MENU_item &entry = g_reg.menu[i];
-        copy_cut(g_reg.abbrs[i], rec.abbr, kAbbrMax);
-        copy_cut(g_reg.names[i], rec.name, kNameMax);
+        qor::copy_text(g_reg.abbrs[i], kAbbrMax + 1, rec.abbr);
+        qor::copy_text(g_reg.names[i], kNameMax + 1, rec.name);
         entry.abbr = g_reg.abbrs[i];
         entry.name = g_reg.names[i];
         entry.disp[0] = rec.flag;
@@ -687,7 +707,7 @@ extern "C" int DOM_read_menu(const char *file) {
 }
 
 extern "C" int DOM_search_file(const char *file, const char *str, char *domstr) {
-    Stream fp = open_region_file(file);
+    qor::Stream fp = open_region_file(file);
     if (!fp) return 0;
     std::string line;
     while (read_line(fp.get(), line) && !line.empty()) {
@@ -700,17 +720,17 @@ extern "C" int DOM_search_file(const char *file, const char *str, char *domstr) 
         // the line is refused instead.
         bool too_long = words[0].size() > kFieldMax || (full && words[3].size() > kFieldMax);
         if (too_long) {
-            MESS_print(M_WARN, "DOM_search_file: Field longer than %d characters skipped\n",
+            MESS_print(qor::kWarn, "DOM_search_file: Field longer than %d characters skipped\n",
                        static_cast<int>(kFieldMax));
             continue;
         }
         if (!full) {
             // A one-word file is a bare domain text, whatever is asked for.
-            if (domstr) copy_cut(domstr, words[0], kFieldMax);
+            if (domstr) qor::copy_text(domstr, kFieldMax + 1, words[0]);
             return 1;
         }
         if (!str || same_word(str, words[0].c_str())) {
-            if (domstr) copy_cut(domstr, words[3], kFieldMax);
+            if (domstr) qor::copy_text(domstr, kFieldMax + 1, words[3]);
             return 1;
         }
     }
@@ -718,7 +738,7 @@ extern "C" int DOM_search_file(const char *file, const char *str, char *domstr) 
 }
 
 extern "C" int DOM_print_file(const char *file) {
-    Stream fp = open_region_file(file);
+    qor::Stream fp = open_region_file(file);
     if (!fp) return 0;
     MESS_print(M_PRINT, " Abbr    Description\n");
     RegionRecord rec;
@@ -749,7 +769,7 @@ extern "C" int DOM_get_def_region(const char *region, Domain *domain) {
     set_spacing(domain, found->spacing);
     domain->plon = domain->clon;
     DOM_set_base_prior(domain->dy * static_cast<float>(domain->ny - 1));
-    FLAG_set(kDomainFlag, 1);
+    FLAG_set(FLAG_SLOT_DOMAIN, 1);
     return 1;
 }
 
@@ -759,17 +779,17 @@ extern "C" int DOM_get_def_region(const char *region, Domain *domain) {
 extern "C" int DOM_get_region(Domain *domain, int flag) {
     DOM_init(domain);
     if (flag == 1 || flag == 3 || flag == 4)
-        if (const char *plot = RES_get("plot_domain")) return DOM_decode(plot, domain);
-    if (const char *region = RES_get("region")) return DOM_decode(region, domain);
+        if (const char *plot = RES_get("plot_domain")) return decode_resource("plot_domain", plot, domain);
+    if (const char *region = RES_get("region")) return decode_resource("region", region, domain);
     if (flag != 4) return 0;
     load_menu_once();
-    return DOM_decode(first_region(), domain);
+    return decode_first_region(domain);
 }
 
 extern "C" int DOM_get_grid_domain(Domain *domain) {
     DOM_init(domain);
     for (const char *key : {"grid_domain", "region", "plot_domain"})
-        if (const char *text = RES_get(key)) return DOM_decode(text, domain);
+        if (const char *text = RES_get(key)) return decode_resource(key, text, domain);
     return 0;
 }
 
@@ -778,18 +798,18 @@ extern "C" int DOM_prompt_region(Domain *domain, int flag) {
     const char *plot = RES_get("plot_domain");
     if (flag == 1 && plot) {
         DOM_init(domain);
-        int result = fatal_if_invalid(DOM_decode(plot, domain));
+        int result = fatal_if_invalid(decode_resource("plot_domain", plot, domain));
         g_reg.prompt_region = 0;
         if (result > 0) return result;
     }
     if (const char *region = RES_get("region")) {
-        int result = fatal_if_invalid(DOM_decode(region, domain));
+        int result = fatal_if_invalid(decode_resource("region", region, domain));
         g_reg.prompt_region = 0;
         if (result > 0) return result;
     }
     load_menu_once();
     if (FLAG_batch()) {
-        int result = fatal_if_invalid(DOM_decode(first_region(), domain));
+        int result = fatal_if_invalid(decode_first_region(domain));
         g_reg.prompt_region = 0;
         return result;
     }
@@ -803,9 +823,10 @@ extern "C" int DOM_prompt_region(Domain *domain, int flag) {
         }
         if (choice == -1) QOR_exit(0);
         if (choice == 0) return 0;
-        int result = DOM_decode(answer, domain);
+        // Typed at the prompt: the user's own text.
+        int result = qor::domain_decode(answer, domain, qor::Origin::kUser, "the region prompt");
         if (result == -1) {
-            MESS_print(M_WARN, "Invalid domain\n");
+            MESS_print(qor::kWarn, "Invalid domain\n");
             continue;
         }
         if (result == QOR_MISSING || result > 0) return result;

@@ -2,13 +2,19 @@
 // from, start-up decoding of the command line, defaults path, defaults files,
 // environment and loop windows, typed conversion of values, and help output.
 
+#include <algorithm>
 #include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <ctime>
 #include <deque>
+#include <unordered_map>
 #include <initializer_list>
 #include <new>
 #include <string>
@@ -31,18 +37,38 @@ namespace {
 struct Resource {
     int index;
     std::string name;
-    bool has_data;
-    std::string data;
+    // The value, a text of the store's pool, or null for a resource present
+    // without one.
+    std::string *text;
     DEF_convert cvt;
+    qor::Origin origin;
+    std::string source;
+    // Set once the value's text has been handed out: from then on the text
+    // stays as it is, and a new value takes a new text of the pool.
+    bool lent;
 
-    const char *value() const { return has_data ? data.c_str() : nullptr; }
+    const char *value() const { return text ? text->c_str() : nullptr; }
+};
+
+// Where values are being stored from; the decoding passes set it, and what
+// a program stores itself counts as the user's.
+struct Source {
+    qor::Origin origin = qor::Origin::kUser;
+    std::string text = "the program";
 };
 
 struct ResourceState {
-    // A deque keeps every record (and so every text handed out by RES_get)
-    // in place while later records are added; records are kept in the order
-    // in which their names first arrived.
+    // Records in the order in which their names first arrived, and where
+    // each name is, so that every lookup takes the same time whatever the
+    // store holds. A deque keeps records in place while others are added.
     std::deque<Resource> records;
+    std::unordered_map<std::string, std::size_t> where;
+    // Every value text the store has made. Texts handed out (RES_get, the
+    // CV_string and CV_device conversions) are never changed or freed until
+    // the store is cleared, so a caller's pointer stays good when the
+    // resource takes a new value.
+    std::deque<std::string> pool;
+    Source source;
     int clargc = 0;
     char *const *clargv = nullptr;
     // Tags handed to the definition reader are borrowed by it, so their texts
@@ -58,40 +84,62 @@ ResourceState &state() {
 
 Resource *find_resource(const char *name) {
     if (!name) return nullptr;
-    for (Resource &r : state().records)
-        if (r.name == name) return &r;
-    return nullptr;
+    ResourceState &s = state();
+    auto it = s.where.find(name);
+    return it == s.where.end() ? nullptr : &s.records[it->second];
 }
 
-// Fields of `text` split at `delim`, as the suite splits lists: trailing
-// delimiters are dropped, an empty text has no field, and every remaining
-// delimiter separates two fields (which may be empty).
-std::vector<std::string> split_fields(const char *text, char delim) {
-    std::vector<std::string> fields;
-    if (!text || !*text) return fields;
-    std::string s(text);
-    while (!s.empty() && s.back() == delim) s.pop_back();
-    size_t start = 0;
-    for (;;) {
-        size_t at = s.find(delim, start);
-        if (at == std::string::npos) {
-            fields.push_back(s.substr(start));
-            return fields;
-        }
-        fields.push_back(s.substr(start, at - start));
-        start = at + 1;
+// The record of a name, made (without a value) when it is new.
+Resource &record_of(const char *name, int index, DEF_convert cvt) {
+    if (Resource *r = find_resource(name)) return *r;
+    ResourceState &s = state();
+    s.records.push_back(Resource{index, name, nullptr, cvt, s.source.origin, s.source.text, false});
+    try {
+        s.where.emplace(name, s.records.size() - 1);
+    } catch (...) {
+        s.records.pop_back();
+        throw;
     }
+    return s.records.back();
 }
 
-// Copies at most size - 1 characters of `text` into `buf` and terminates it.
-void copy_bounded(char *buf, size_t size, const char *text) {
-    size_t n = std::strlen(text);
-    if (n >= size) n = size - 1;
-    std::memcpy(buf, text, n);
-    buf[n] = '\0';
+// Gives the resource a value (null: none), from the current source.
+void set_value(Resource &r, const char *data) {
+    ResourceState &s = state();
+    if (!data) {
+        r.text = nullptr;
+    } else if (r.text && !r.lent) {
+        *r.text = data;
+    } else {
+        s.pool.emplace_back(data);
+        r.text = &s.pool.back();
+        r.lent = false;
+    }
+    r.origin = s.source.origin;
+    r.source = s.source.text;
 }
 
-bool same_word(const char *a, const char *b) { return strcasecmp(a, b) == 0; }
+const char *lend(Resource &r) {
+    r.lent = true;
+    return r.value();
+}
+
+// Converts a stored value by a kind (defined with the conversions below).
+int convert(Resource &r, void *out, DEF_convert cvt);
+
+// Stores values from one source while it lives.
+class FromSource {
+public:
+    FromSource(qor::Origin origin, std::string text) : saved_(std::move(state().source)) {
+        state().source = Source{origin, std::move(text)};
+    }
+    ~FromSource() { state().source = std::move(saved_); }
+    FromSource(const FromSource &) = delete;
+    FromSource &operator=(const FromSource &) = delete;
+
+private:
+    Source saved_;
+};
 
 // ---------------------------------------------------------------------------
 // The key table
@@ -357,13 +405,6 @@ struct WordValue {
     int value;
 };
 
-// Flag slots written by conversions.
-constexpr int kFlagDevice = 2;
-constexpr int kFlagPlotType = 11;
-constexpr int kFlagFileParam = 15;
-constexpr int kFlagBatch = 19;
-constexpr int kFlagHelp = 20;
-
 constexpr WordValue kFileParamWords[] = {
     {"use", 3}, {"reuse", 3}, {"over", 1}, {"calc", 1}, {"recalc", 1}, {"app", 2},
 };
@@ -393,7 +434,7 @@ constexpr int kDeviceDefault = 1;
 template <size_t N>
 const WordValue *find_word(const WordValue (&table)[N], const char *word) {
     for (const WordValue &w : table)
-        if (same_word(w.word, word)) return &w;
+        if (qor::iequals(w.word, word)) return &w;
     return nullptr;
 }
 
@@ -456,7 +497,7 @@ Date parse_hour_text(const char *data) {
 // ---------------------------------------------------------------------------
 
 void convert_draw(const char *data) {
-    const std::vector<std::string> items = split_fields(data, ',');
+    const std::vector<std::string> items = qor::split(data, ',');
     for (size_t i = 0; i < items.size(); ++i) {
         const std::string &item = items[i];
         int on = 1;
@@ -470,9 +511,9 @@ void convert_draw(const char *data) {
         }
         const WordValue *w = find_word(kDrawWords, item.c_str() + skip);
         if (!w) continue;
-        if (same_word(w->word, "none")) {
+        if (qor::iequals(w->word, "none")) {
             FLAG_setplot(w->value, 0);
-        } else if (same_word(w->word, "all")) {
+        } else if (qor::iequals(w->word, "all")) {
             FLAG_setplot(w->value, 1);
         } else {
             FLAG_setplot(w->value, on);
@@ -491,11 +532,20 @@ int clamp_int(long v) {
     return static_cast<int>(v);
 }
 
+// A float from a text as atof reads it, held to the range of float.
+float to_float(const char *data) {
+    const double v = std::strtod(data, nullptr);
+    if (std::isnan(v)) return 0.0f;
+    return static_cast<float>(std::clamp(v, -double(FLT_MAX), double(FLT_MAX)));
+}
+
 void convert_int(const char *data, int *out) {
     if (!begins_number(data, true)) return;
     if (data[1] == 'x' || data[1] == 'X') {
-        unsigned int v;
-        if (std::sscanf(data, "%x", &v) == 1) *out = static_cast<int>(v);
+        // A hexadecimal word of up to 32 bits, taken as its bit pattern.
+        char *end = nullptr;
+        const unsigned long long v = std::strtoull(data, &end, 16);
+        if (end != data && v <= 0xFFFFFFFFULL) *out = static_cast<int>(static_cast<uint32_t>(v));
         return;
     }
     char *end = nullptr;
@@ -504,7 +554,7 @@ void convert_int(const char *data, int *out) {
 }
 
 char *convert_path(const char *data) {
-    if (same_word(data, "none")) return static_cast<char *>(std::calloc(1, 1));
+    if (qor::iequals(data, "none")) return static_cast<char *>(std::calloc(1, 1));
     const size_t n = std::strlen(data);
     char *path = static_cast<char *>(std::malloc(n + 2));
     if (!path) return nullptr;
@@ -517,12 +567,12 @@ char *convert_path(const char *data) {
 }
 
 void convert_device(const char *data, const char **out) {
-    const std::vector<std::string> items = split_fields(data, ',');
+    const std::vector<std::string> items = qor::split(data, ',');
     if (items.empty()) {
-        FLAG_set(kFlagDevice, kDeviceDefault);
+        FLAG_set(FLAG_SLOT_DEVICE, kDeviceDefault);
         return;
     }
-    FLAG_set(kFlagDevice, RES_set_device(items[0].c_str()));
+    FLAG_set(FLAG_SLOT_DEVICE, RES_set_device(items[0].c_str()));
     if (items.size() >= 2) *out = std::strchr(data, ',') + 1;
 }
 
@@ -534,7 +584,7 @@ constexpr size_t kNameSize = 50;   // option and defaults-entry names: 49 charac
 constexpr size_t kValueSize = 200; // values from files, environment, loop window: 199
 constexpr size_t kReplySize = 200; // one loop-window message
 constexpr unsigned kQueryAlarm = 100;
-constexpr M_type kTrace = M_DEBUG & M_SUB_D;
+constexpr M_type kTrace = qor::kDebugD;
 constexpr M_type kListing = M_PRINT & M_SUB_D;
 constexpr const char *kDefaultPath = ".:/home/qor/etc:/usr/local/qor/etc";
 
@@ -608,11 +658,14 @@ struct Definitions {
     bool keyed(int i) const { return active(i) && position(i) == 0 && table[i].cmd; }
 };
 
+// Takes -name and -default (or -df) before anything else, in the one-dash
+// and the two-dash forms alike.
 void pre_scan(int argc, char *const *argv) {
+    FromSource from(qor::Origin::kUser, "the command line");
     for (int i = 1; i < argc; ++i) {
         if (!argv[i] || !is_option(argv[i])) continue;
         const Option opt = read_option(argc, argv, i);
-        if (!opt.one_dash || !opt.value) continue;
+        if (!opt.value) continue;
         if (names_program(opt.name, false)) {
             RES_new(QOR_MISSING, "name", opt.value, CV_string);
             DEF_name(opt.value);
@@ -623,7 +676,10 @@ void pre_scan(int argc, char *const *argv) {
 }
 
 void read_defaults_file(const Definitions &defs, const char *file) {
-    DEF_open(file);
+    // The file's name has the origin of the search path; what the file holds
+    // is data.
+    if (qor::def_open(file, qor::resource_origin("default"), "the defaults search path") != 0) return;
+    FromSource from(qor::Origin::kData, std::string("defaults file ") + (*file ? file : "./.qordef"));
     char name[kNameSize];
     char value[kValueSize];
     while (DEF_get(name, value) > 0) {
@@ -651,6 +707,32 @@ struct Window {
     int queue = 0;
     int conn = 0;
     bool connected = false;
+    std::string name; // "loop window N", where its answers came from
+};
+
+// Every answer of a window is bounded: each wait by the channel's own guard,
+// and the whole answer by a number of lines and a time, so that a window
+// that keeps sending "more to come" cannot keep the program for ever.
+constexpr int kMaxAnswerLines = 1000;
+constexpr int kExitNotResponding = 7;
+
+[[noreturn]] void window_not_responding() {
+    MESS_print(qor::kWarn, "Queue not responding!!\n");
+    QOR_exit(kExitNotResponding);
+}
+
+class Answer {
+public:
+    Answer() : deadline_(std::time(nullptr) + kQueryAlarm) {}
+    // One reply of the window: its code (0 = a line with more to come).
+    int next(const Window &w, char (&reply)[kReplySize]) {
+        if (++lines_ > kMaxAnswerLines || std::time(nullptr) > deadline_) window_not_responding();
+        return MQ_get(w.queue, w.conn, reply);
+    }
+
+private:
+    std::time_t deadline_;
+    int lines_ = 0;
 };
 
 // Sends one request; its text is passed whole, never as a format.
@@ -660,7 +742,8 @@ void send_request(const Window &w, const std::string &text) {
 
 void read_answer(const Window &w) {
     char reply[kReplySize];
-    while (MQ_get(w.queue, w.conn, reply) == 0) {
+    Answer answer;
+    while (answer.next(w, reply) == 0) {
     }
 }
 
@@ -673,17 +756,20 @@ void set_request(const Window &w, const char *name, const char *value) {
 bool read_query_replies(const Window &w, const Definitions &defs, int i) {
     bool stored = false;
     char reply[kReplySize];
-    alarm(kQueryAlarm);
+    Answer answer;
     int r;
-    while ((r = MQ_get(w.queue, w.conn, reply)) == 0) {
-        alarm(0);
+    while ((r = answer.next(w, reply)) == 0) {
         reply[kValueSize - 1] = '\0';
         if (reply[0] == '\0' || reply[0] == '!' || reply[0] == '\n') continue;
-        reply[std::strlen(reply) - 1] = '\0'; // the line end
+        // A value line ends with its line end; a last line without one
+        // keeps all its characters.
+        const size_t len = std::strlen(reply);
+        if (reply[len - 1] == '\n') reply[len - 1] = '\0';
+        FromSource from(qor::Origin::kData, w.name);
         RES_new(i, defs.table[i].def, reply, defs.table[i].cvt);
         stored = true;
     }
-    if (r == -3) MESS_print(M_WARN, "VUReror not running!\n");
+    if (r == -3) MESS_print(qor::kWarn, "VUReror not running!\n");
     return stored;
 }
 
@@ -691,17 +777,26 @@ bool read_query_replies(const Window &w, const Definitions &defs, int i) {
 // program's resources with it.
 Window talk_to_window(const Definitions &defs, const char *number) {
     Window w;
-    const int queue = MQ_open(std::atoi(number));
-    if (queue == -1 && errno == ENOENT) {
-        MESS_print(M_WARN, "VUReror window: %s not running or no message queue exists\n", number);
+    long num = 0;
+    if (!qor::parse_long(number, 0, INT_MAX, num)) {
+        MESS_print(qor::kWarn, "VUReror window: %s not running or no message queue exists\n",
+                   qor::escaped(number).c_str());
+        return w;
+    }
+    const int queue = MQ_open(static_cast<int>(num));
+    if (queue == -1) {
+        if (errno == ENOENT)
+            MESS_print(qor::kWarn, "VUReror window: %s not running or no message queue exists\n", number);
+        else
+            MESS_print(qor::kWarn, "VUReror window: %s unable to connect\n", number);
         return w;
     }
     const int conn = MQ_connect(queue);
     if (conn == -1) {
-        MESS_print(M_WARN, "VUReror window: %s unable to connect\n", number);
+        MESS_print(qor::kWarn, "VUReror window: %s unable to connect\n", number);
         return w;
     }
-    w = Window{queue, conn, true};
+    w = Window{queue, conn, true, std::string("loop window ") + number};
 
     for (int i = 0; i < defs.count; ++i)
         if (defs.active(i)) send_request(w, std::string("query res ") + defs.table[i].def);
@@ -716,7 +811,6 @@ Window talk_to_window(const Definitions &defs, const char *number) {
             ++pending;
         }
     }
-    std::signal(SIGALRM, SIG_IGN);
     for (; pending > 0; --pending) read_answer(w);
     return w;
 }
@@ -724,7 +818,7 @@ Window talk_to_window(const Definitions &defs, const char *number) {
 Window read_defaults_path(const Definitions &defs) {
     const char *given = RES_get("default");
     const std::string path = given ? given : kDefaultPath;
-    std::vector<std::string> entries = split_fields(path.c_str(), ':');
+    std::vector<std::string> entries = qor::split(path, ':');
     if (entries.empty()) entries.emplace_back(); // names no file: ./.qordef
 
     DEF_clr_tag();
@@ -745,6 +839,7 @@ Window read_defaults_path(const Definitions &defs) {
 }
 
 void read_environment(const Definitions &defs) {
+    FromSource from(qor::Origin::kUser, "the environment");
     for (int i = 0; i < defs.count; ++i) {
         if (!defs.active(i)) continue;
         char value[kValueSize] = "";
@@ -758,9 +853,9 @@ void read_environment(const Definitions &defs) {
 // name, or a leading part of the resource name, first in array order.
 int find_option(const Definitions &defs, const std::string &name) {
     for (int i = 0; i < defs.count; ++i)
-        if (defs.keyed(i) && same_word(defs.table[i].cmd, name.c_str())) return i;
+        if (defs.keyed(i) && qor::iequals(defs.table[i].cmd, name.c_str())) return i;
     for (int i = 0; i < defs.count; ++i)
-        if (defs.keyed(i) && same_word(defs.table[i].def, name.c_str())) return i;
+        if (defs.keyed(i) && qor::iequals(defs.table[i].def, name.c_str())) return i;
     for (int i = 0; i < defs.count; ++i)
         if (defs.keyed(i) && is_leading_part(name, defs.table[i].def, true)) return i;
     return -1;
@@ -803,6 +898,7 @@ void decode_option(const Definitions &defs, const Window &window, int argc, char
 
 void decode_command_line(const Definitions &defs, const Window &window, int argc,
                          char *const *argv) {
+    FromSource from(qor::Origin::kUser, "the command line");
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         const char *word = argv[i];
@@ -825,7 +921,7 @@ void decode_command_line(const Definitions &defs, const Window &window, int argc
 void convert_all(const Definitions &defs) {
     std::deque<Resource> &records = state().records;
     for (size_t r = 0; r < records.size(); ++r) {
-        const Resource &res = records[r];
+        Resource &res = records[r];
         if (res.index < 0 || res.index >= defs.count) continue; // free-form
         const RES_defobj &def = defs.table[res.index];
         if (res.cvt == CV_strings && def.out) {
@@ -833,7 +929,7 @@ void convert_all(const Definitions &defs) {
             parse_string(res.value(), '\n', def.num ? def.num : &count,
                          static_cast<char ***>(def.out));
         } else {
-            RES_conv_data(res.value(), def.out, res.cvt);
+            convert(res, def.out, res.cvt);
         }
     }
 }
@@ -846,28 +942,13 @@ void convert_all(const Definitions &defs) {
 
 int RES_new(int index, const char *name, const char *data, DEF_convert cvt) {
     if (!name) return -1;
-    Resource *r = find_resource(name);
-    if (!r) {
-        try {
-            state().records.push_back(Resource{index, name, false, std::string(), cvt});
-        } catch (const std::bad_alloc &) {
-            return -1;
-        }
-        r = &state().records.back();
-    }
-    r->cvt = cvt;
-    r->index = index;
-    r->has_data = false;
-    r->data.clear();
-    if (data) {
-        // A value that cannot be copied leaves the resource without one.
-        try {
-            r->data = data;
-            r->has_data = true;
-        } catch (const std::bad_alloc &) {
-        }
-    }
-    return 0;
+    return qor::guarded(-1, [&] {
+        Resource &r = record_of(name, index, cvt);
+        r.cvt = cvt;
+        r.index = index;
+        set_value(r, data);
+        return 0;
+    });
 }
 
 int RES_append(int index, const char *name, const char *data, DEF_convert cvt) {
@@ -875,19 +956,11 @@ int RES_append(int index, const char *name, const char *data, DEF_convert cvt) {
     Resource *r = find_resource(name);
     if (!r) return RES_new(index, name, data, cvt);
     if (!data) return 0;
-    try {
-        if (r->has_data) {
-            r->data += '\n';
-            r->data += data;
-        } else {
-            r->data = data;
-            r->has_data = true;
-        }
-    } catch (const std::bad_alloc &) {
-        r->has_data = false;
-        r->data.clear();
-    }
-    return 0;
+    return qor::guarded(-1, [&] {
+        const std::string joined = r->text ? *r->text + '\n' + data : std::string(data);
+        set_value(*r, joined.c_str());
+        return 0;
+    });
 }
 
 int RES_put(const char *name, const char *value) {
@@ -895,15 +968,15 @@ int RES_put(const char *name, const char *value) {
 }
 
 const char *RES_get(const char *name) {
-    const Resource *r = find_resource(name);
+    Resource *r = find_resource(name);
     if (!r) return nullptr;
-    return r->has_data ? r->data.c_str() : "";
+    return r->text ? lend(*r) : "";
 }
 
 int RES_getval(const char *name, void *out, DEF_convert cvt) {
-    const Resource *r = find_resource(name);
+    Resource *r = find_resource(name);
     if (!r || !out) return 0;
-    return RES_conv_data(r->value(), out, cvt);
+    return qor::guarded(0, [&] { return convert(*r, out, cvt); });
 }
 
 int RES_getvals(const char *name, int *count, char ***list) {
@@ -911,8 +984,7 @@ int RES_getvals(const char *name, int *count, char ***list) {
     char **items = nullptr;
     const Resource *r = find_resource(name);
     // Lists are one item per line; any other value is split at commas.
-    if (r && r->has_data)
-        parse_string(r->value(), r->cvt == CV_strings ? '\n' : ',', &n, &items);
+    if (r && r->text) parse_string(r->value(), r->cvt == CV_strings ? '\n' : ',', &n, &items);
     if (!items) n = 0;
     if (count) *count = n;
     if (list)
@@ -924,8 +996,8 @@ int RES_getvals(const char *name, int *count, char ***list) {
 
 int RES_list(void) {
     for (const Resource &r : state().records) {
-        if (r.has_data)
-            MESS_print(kListing, "%s: %s\n", r.name.c_str(), r.data.c_str());
+        if (r.text)
+            MESS_print(kListing, "%s: %s\n", r.name.c_str(), r.text->c_str());
         else
             MESS_print(kListing, "%s:\n", r.name.c_str());
     }
@@ -955,7 +1027,7 @@ char *RES_get_progname(char *prog) {
         std::strcpy(prog, base);
         return prog;
     }
-    copy_bounded(prog, 80, base);
+    qor::copy_text(prog, 80, base);
     return prog;
 }
 
@@ -1020,9 +1092,8 @@ int RES_decode(const char * /*progname*/, const char * /*class_name*/, int argc,
     DEF_prog();
 
     if (const char *path = std::getenv("qordefault")) {
-        char value[kValueSize];
-        copy_bounded(value, sizeof value, path);
-        RES_new(QOR_MISSING, "default", value, CV_string);
+        FromSource from(qor::Origin::kUser, "the environment (qordefault)");
+        RES_new(QOR_MISSING, "default", qor::cut(path, kValueSize - 1).c_str(), CV_string);
     }
 
     Definitions defs{def_table, 0};
@@ -1047,24 +1118,29 @@ int RES_decode(const char * /*progname*/, const char * /*class_name*/, int argc,
 // Value conversion
 // ---------------------------------------------------------------------------
 
-int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
+namespace {
+
+// Converts a value by its kind. Texts that name files (the message
+// destinations, the files of a domain text) have the value's origin.
+int convert_value(const char *data, void *out, DEF_convert cvt, qor::Origin origin,
+                  const char *source) {
     if (cvt == CV_batch) {
-        FLAG_set(kFlagBatch, 1);
+        FLAG_set(FLAG_SLOT_BATCH, 1);
         // Batch mode keeps prints, errors and warnings unless the user chose.
-        if (MESS_check_set() == 0) MESS_set(0, M_PRINT | M_ERROR | M_WARN);
+        if (MESS_check_set() == 0) MESS_set(0, M_PRINT | M_ERROR | qor::kWarn);
         return 1;
     }
     if (cvt == CV_help) {
-        FLAG_set(kFlagHelp, 1);
+        FLAG_set(FLAG_SLOT_HELP, 1);
         return 1;
     }
     if (cvt == CV_bool && out) {
         int *flag = static_cast<int *>(out);
         if (!data)
             *flag = 1; // the option given alone
-        else if (same_word(data, "true") || same_word(data, "on") || same_word(data, "yes"))
+        else if (qor::iequals(data, "true") || qor::iequals(data, "on") || qor::iequals(data, "yes"))
             *flag = 1;
-        else if (same_word(data, "false") || same_word(data, "off") || same_word(data, "no"))
+        else if (qor::iequals(data, "false") || qor::iequals(data, "off") || qor::iequals(data, "no"))
             *flag = 0;
         return 1;
     }
@@ -1072,7 +1148,7 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
 
     switch (cvt) {
     case CV_mess:
-        MESS_set_str(data);
+        qor::mess_set_str(data, origin, source);
         return 1;
     case CV_hour: {
         const Date d = parse_hour_text(data);
@@ -1080,10 +1156,10 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
         return 1;
     }
     case CV_file_param:
-        if (const WordValue *w = find_word(kFileParamWords, data)) FLAG_set(kFlagFileParam, w->value);
+        if (const WordValue *w = find_word(kFileParamWords, data)) FLAG_set(FLAG_SLOT_OVERWRITE, w->value);
         return 1;
     case CV_plot_type:
-        if (const WordValue *w = find_word(kPlotTypeWords, data)) FLAG_set(kFlagPlotType, w->value);
+        if (const WordValue *w = find_word(kPlotTypeWords, data)) FLAG_set(FLAG_SLOT_PLOT_TYPE, w->value);
         return 1;
     case CV_draw:
         convert_draw(data);
@@ -1100,14 +1176,15 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
         break;
     case CV_short:
         if (begins_number(data, false))
-            *static_cast<int16_t *>(out) = static_cast<int16_t>(std::strtol(data, nullptr, 10));
+            *static_cast<int16_t *>(out) = static_cast<int16_t>(
+                std::clamp(std::strtol(data, nullptr, 10), long(INT16_MIN), long(INT16_MAX)));
         break;
     case CV_long:
         if (begins_number(data, false))
             *static_cast<int64_t *>(out) = std::strtoll(data, nullptr, 10);
         break;
     case CV_float:
-        *static_cast<float *>(out) = static_cast<float>(std::atof(data));
+        *static_cast<float *>(out) = to_float(data);
         break;
     case CV_color:
         *static_cast<int64_t *>(out) = clamp_int(std::strtol(data, nullptr, 10));
@@ -1116,14 +1193,14 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
         *static_cast<const char **>(out) = data;
         break;
     case CV_strcpy:
-        std::strcpy(static_cast<char *>(out), data);
+        qor::copy_text(static_cast<char *>(out), RES_STRCPY_SIZE, data);
         break;
     case CV_path:
         *static_cast<char **>(out) = convert_path(data);
         break;
     case CV_region:
     case CV_domain:
-        DOM_decode(data, static_cast<Domain *>(out));
+        qor::domain_decode(data, static_cast<Domain *>(out), origin, source);
         break;
     case CV_device:
         convert_device(data, static_cast<const char **>(out));
@@ -1134,19 +1211,32 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
     return 1;
 }
 
+// Converts a stored value; a text the conversion hands out is lent.
+int convert(Resource &r, void *out, DEF_convert cvt) {
+    if (cvt == CV_string || cvt == CV_device) lend(r);
+    return convert_value(r.value(), out, cvt, r.origin, r.source.c_str());
+}
+
+}  // namespace
+
+int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
+    // The program's own call: its texts are the user's.
+    return qor::guarded(0, [&] { return convert_value(data, out, cvt, qor::Origin::kUser, "the program"); });
+}
+
 // ---------------------------------------------------------------------------
 // Help output
 // ---------------------------------------------------------------------------
 
 int RES_help_print(const char *name, const res_type *res_key, const res_type *res_pos) {
     if (!name) name = "";
-    MESS_print(M_PRINT, "%s syntax (version:%s)\n", name, QOR_version());
-    MESS_print(M_PRINT, "   %s [options...]\n", name);
-    MESS_print(M_PRINT, "Keyed options...\n");
-    MESS_print(M_PRINT, " %-10s  Resource/defaults file name\n", "-df file");
-    MESS_print(M_PRINT, " %-10s  Program name\n", "-na name");
+    MESS_print(qor::kPrint, "%s syntax (version:%s)\n", name, QOR_version());
+    MESS_print(qor::kPrint, "   %s [options...]\n", name);
+    MESS_print(qor::kPrint, "Keyed options...\n");
+    MESS_print(qor::kPrint, " %-10s  Resource/defaults file name\n", "-df file");
+    MESS_print(qor::kPrint, " %-10s  Program name\n", "-na name");
     for (const res_type *k = res_key; k && *k != RES_null; ++k) RES_help_item(*k);
-    MESS_print(M_PRINT, "Positional options...\n");
+    MESS_print(qor::kPrint, "Positional options...\n");
     for (const res_type *k = res_pos; k && *k != RES_null; ++k) RES_help_item(*k);
     return 1;
 }
@@ -1158,12 +1248,12 @@ int RES_help_item(res_type res) {
         return 1;
     }
     if (row->description)
-        MESS_print(M_PRINT, " %-10s  %s\n", row->option, row->description);
+        MESS_print(qor::kPrint, " %-10s  %s\n", row->option, row->description);
     else
-        MESS_print(M_PRINT, " %-10s\n", row->option);
+        MESS_print(qor::kPrint, " %-10s\n", row->option);
     for (const HelpLine &line : row->more) {
         if (!line.text) break;
-        MESS_print(M_PRINT, "%*s%s\n", line.indent, "", line.text);
+        MESS_print(qor::kPrint, "%*s%s\n", line.indent, "", line.text);
     }
     return 1;
 }
@@ -1173,12 +1263,22 @@ int RES_help_item(res_type res) {
 extern "C" void RES_testing_clear(void) {
     ResourceState &s = state();
     s.records.clear();
+    s.where.clear();
+    s.pool.clear();
     s.clargc = 0;
     s.clargv = nullptr;
 }
 
 namespace qor {
 
-Origin resource_origin(const char *) { return Origin::kData; }
+Origin resource_origin(const char *name) {
+    const Resource *r = find_resource(name);
+    return r ? r->origin : Origin::kData;
+}
+
+std::string resource_source(const char *name) {
+    const Resource *r = find_resource(name);
+    return r ? r->source : std::string("nowhere");
+}
 
 }  // namespace qor

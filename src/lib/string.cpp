@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -288,19 +289,22 @@ extern "C" char *create_strcat(const char *oldstr, const char *delim, const char
 extern "C" int parse_string(const char *str, char delim, int *argc, char ***argv) {
     clear_parsed(argc, argv);
     if (!str || !*str || !argc || !argv) return -1;
-    // Trailing delimiters make no fields; a text of delimiters only gives
-    // one empty field.
-    std::string text(str);
-    size_t end = text.find_last_not_of(delim);
-    text.erase(end == std::string::npos ? 0 : end + 1);
-    std::vector<size_t> starts{0};
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == delim) {
-            text[i] = '\0';
-            starts.push_back(i + 1);
+    try {
+        // The fields are cut out of one copy of the text: every field but
+        // the last is followed by the delimiter's place, now a zero byte.
+        const std::vector<std::string> fields = qor::split(str, delim);
+        std::string text;
+        std::vector<size_t> starts;
+        for (const std::string &field : fields) {
+            starts.push_back(text.size());
+            text += field;
+            text += '\0';
         }
+        if (!text.empty()) text.pop_back();
+        return hand_out(text, starts, argc, argv);
+    } catch (const std::bad_alloc &) {
+        return -1;
     }
-    return hand_out(text, starts, argc, argv);
 }
 
 extern "C" int parse_command(const char *str, int *argc, char ***argv) {
@@ -337,6 +341,7 @@ extern "C" int stricmp(const char *s1, const char *s2) {
 
 extern "C" int strnicmp(const char *s1, const char *s2, int n) {
     if (!s1 || !s2) return 1;
+    if (n <= 0) return 0;  // no characters compared: equal
     const unsigned char *a = reinterpret_cast<const unsigned char *>(s1);
     const unsigned char *b = reinterpret_cast<const unsigned char *>(s2);
     for (int i = 0; i < n - 1 && *a && ascii_lower(*a) == ascii_lower(*b); ++i) ++a, ++b;
@@ -379,10 +384,31 @@ extern "C" int strmcat(char *s1, const char *s2, int m) {
     return 1;
 }
 
+// One integer of a set_num format, held to what a field width or a count of
+// digits can sensibly be.
+static int format_number(const char *&p) {
+    while (*p == ' ') ++p;
+    char *end = nullptr;
+    errno = 0;
+    const long v = std::strtol(p, &end, 10);
+    if (end == p) return 0;
+    p = end;
+    return static_cast<int>(std::clamp(v, 0L, 99L));
+}
+
 extern "C" char *set_num(char *str, const char *format, float x) {
     if (!str) return str;
     int width = 0, digits = 0, least = 0;
-    if (format) std::sscanf(format, "%d.%d.%d", &width, &digits, &least);
+    if (format) {
+        // "%d.%d.%d": field width, significant digits, least decimals.
+        const char *p = format;
+        int *parts[] = {&width, &digits, &least};
+        for (int *part : parts) {
+            *part = format_number(p);
+            if (*p != '.') break;
+            ++p;
+        }
+    }
     double v = std::fabs(x) < 0.00001f ? 0.0 : x;
     int order = 2;
     if (v != 0.0 && std::isfinite(v)) order = static_cast<int>(std::floor(std::log10(std::fabs(v))));
@@ -391,12 +417,11 @@ extern "C" char *set_num(char *str, const char *format, float x) {
     int decimals = digits - (order + 1);
     if (decimals < least) decimals = least;
     // A negative precision is no number format, and a huge one only pads
-    // zeros into the caller's text.
+    // zeros into the caller's text; with at most 20 decimals the largest
+    // float (39 digits) and its sign fit QOR_SET_NUM_SIZE.
     decimals = std::max(0, std::min(decimals, 20));
     if (width < decimals) width = decimals;
-    char fmt[32];
-    std::snprintf(fmt, sizeof fmt, "%%%d.%df", width, decimals);
-    std::sprintf(str, fmt, v);
+    std::snprintf(str, QOR_SET_NUM_SIZE, "%*.*f", width, decimals, v);
     return str;
 }
 
@@ -460,6 +485,10 @@ std::string cut(const char *text, std::size_t max) {
 
 std::vector<std::string> split(std::string_view text, char delim) {
     std::vector<std::string> items;
+    if (text.empty()) return items;
+    const std::size_t last = text.find_last_not_of(delim);
+    // A text of delimiters only is one empty item.
+    text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
     std::size_t start = 0;
     for (;;) {
         const std::size_t at = text.find(delim, start);

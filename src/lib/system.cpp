@@ -20,6 +20,7 @@
 #include <ctime>
 #include <string>
 
+#include "internal.h"
 #include "mess_internal.h"
 #include "qor.h"
 #include "qorresrc.h"
@@ -33,7 +34,7 @@ constexpr const char *kVersion = "5.60.4-LINUX-X11";
 constexpr int kLineSize = 80;       // an answer line: 79 characters and the end
 constexpr int kWordMax = 19;        // the word of QOR_promptl and of a set name
 constexpr int kWordBufferSize = 81; // the buffer QOR_promptl allocates
-constexpr M_type kSetListing = 0x00000800;
+constexpr M_type kSetListing = M_MESS & M_SUB_D;
 
 constexpr int kMaxProcs = 10;
 constexpr std::size_t kProcNameSize = 15;   // 14 characters and the end
@@ -67,9 +68,7 @@ SystemState state;
 // Copies as much of src as fits, always terminated.
 template <std::size_t N>
 void copy_bounded(char (&dst)[N], const char *src) {
-    std::size_t n = src ? strnlen(src, N - 1) : 0;
-    if (n) std::memcpy(dst, src, n);
-    dst[n] = '\0';
+    qor::copy_text(dst, N, src ? src : "");
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -179,22 +178,43 @@ void set_child_streams(bool background) {
     _exit(kChildExecFailed);
 }
 
-// Waits until child pid has ended; other children that end meanwhile leave
-// the process list. The result is the child's exit status (0 after a signal),
-// or -1 when there was nothing to wait for.
+// Waits for child pid alone (the program's other children are its own
+// business). The result is the child's exit status, or -1 when it was
+// killed by a signal or there was nothing to wait for.
 int wait_for(pid_t pid) {
     int status = 0;
-    for (;;) {
-        pid_t ended = wait(&status);
-        if (ended == pid) break;
-        if (ended < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        int proc = QOR_proc(ended);
-        if (proc >= 0) QOR_clr_proc(proc);
+    pid_t ended;
+    while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    if (ended != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Background children that have ended leave the list, so that their
+// entries can be used again.
+void reap_background() {
+    for (ProcItem &item : state.procs) {
+        if (item.id <= 0) continue;
+        int status = 0;
+        const pid_t r = waitpid(item.id, &status, WNOHANG);
+        // ECHILD: not a child of ours (any more); it counts as ended once
+        // no such process exists.
+        const bool gone = r < 0 && errno == ECHILD && kill(item.id, 0) != 0 && errno == ESRCH;
+        if (r == item.id || gone) {
+            item.id = -1;
+            item.name[0] = '\0';
+        }
+    }
+}
+
+// An entry is free when it holds no process: -1 after QOR_clr_proc, or the
+// 0 every entry starts with (no process has the number 0).
+bool is_free(const ProcItem &item) { return item.id == -1 || item.id == 0; }
+
+bool has_free_entry() {
+    for (const ProcItem &item : state.procs)
+        if (is_free(item)) return true;
+    return false;
 }
 
 // Buffered output is written before a fork so that the child does not
@@ -229,6 +249,15 @@ unsigned long long vsize_from_stat(const std::string &line) {
 
 extern "C" const char *QOR_version(void) { return kVersion; }
 
+extern "C" int QOR_print_version(int argc, char *const *argv, const char *program) {
+    for (int i = 1; argv && i < argc; ++i) {
+        if (!argv[i] || std::strcmp(argv[i], "--version") != 0) continue;
+        std::printf("%s %s\n", program ? program : "", kVersion);
+        QOR_exit(std::fflush(stdout) == 0 ? 0 : 1);
+    }
+    return 0;
+}
+
 extern "C" void QOR_exit(int status) { std::exit(status); }
 
 extern "C" int QOR_get_pid(void) { return static_cast<int>(getpid()); }
@@ -259,14 +288,21 @@ extern "C" char *QOR_promptl(const char *prompt, char *str) {
 }
 
 extern "C" char *QOR_prompts(const char *prompt, char *str, int length) {
-    if (length <= 1) length = 2;
-    if (str == nullptr && (str = allocate_answer(static_cast<std::size_t>(length) + 1)) == nullptr)
+    // A buffer of ours holds at least two characters (one and the end); the
+    // caller's buffer holds `length` and no more is written to it.
+    const bool own = str == nullptr;
+    if (own && length <= 1) length = 2;
+    if (own && (str = allocate_answer(static_cast<std::size_t>(length) + 1)) == nullptr)
         return nullptr;
+    const std::size_t room = length > 0 ? static_cast<std::size_t>(length) : 0;
+    if (room == 1) str[0] = '\0';
     for (;;) {
         std::string line = read_answer(prompt);
-        std::string word = first_word(line, static_cast<std::size_t>(length) - 1);
-        bool converted = !word.empty();
-        if (converted) std::memcpy(str, word.c_str(), word.size() + 1);
+        const bool converted = !first_word(line, 1).empty();
+        if (converted && room > 0) {
+            const std::string word = first_word(line, room - 1);
+            std::memcpy(str, word.c_str(), word.size() + 1);
+        }
         if (!ask_again(line.c_str(), converted, line)) return str;
     }
 }
@@ -335,12 +371,17 @@ extern "C" float QOR_elapse_time(void) {
 
 extern "C" int QOR_run(const char *filename, char *const argv[], char *const env[], int flag) {
     if (filename == nullptr) return -1;
-    if ((flag & kRunBackground) && state.num_proc == kMaxProcs) return 0;
+    if (flag & kRunBackground) {
+        reap_background();
+        if (!has_free_entry()) return 0;
+    }
     pid_t pid = fork_flushed();
     if (pid < 0) return -1;
     if (pid == 0) exec_child(filename, argv, env, flag);
     if (flag & kRunBackground) return QOR_add_proc(pid, argv && argv[0] ? argv[0] : filename);
-    return wait_for(pid);
+    const int status = wait_for(pid);
+    reap_background();
+    return status;
 }
 
 extern "C" int QOR_run_func(int (*func)(int), int arg) {
@@ -361,7 +402,7 @@ extern "C" int QOR_back_proc(void) {
     if (pid < 0) return 0;
     if (pid > 0) QOR_exit(0);
     signal(SIGINT, SIG_DFL);
-    int null_dev = open("/dev/null", O_RDWR);
+    int null_dev = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null_dev < 0) return 0;
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(null_dev, fd);
     if (null_dev > STDERR_FILENO) close(null_dev);
@@ -382,7 +423,7 @@ extern "C" int QOR_set_outfile(const char *name) {
 extern "C" int QOR_add_proc(int pid, const char *name) {
     for (int proc = 0; proc < kMaxProcs; ++proc) {
         ProcItem &item = state.procs[proc];
-        if (item.id != -1) continue;
+        if (!is_free(item)) continue;
         item.id = pid;
         copy_bounded(item.name, name);
         if (proc >= state.num_proc) ++state.num_proc;
@@ -428,13 +469,12 @@ extern "C" int QOR_chk_proc(int proc) {
 extern "C" int QOR_get_virt_mem(void) {
     char path[32];
     std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(getpid()));
-    FILE *fp = std::fopen(path, "r");
-    if (fp == nullptr) return 0;
+    qor::Stream fp = qor::open_stream(path, "r", qor::Origin::kUser, "the process status");
+    if (!fp) return 0;
     std::string line;
     char buf[512];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) line.append(buf, n);
-    std::fclose(fp);
+    while ((n = std::fread(buf, 1, sizeof buf, fp.get())) > 0) line.append(buf, n);
     unsigned long long bytes = vsize_from_stat(line);
     return bytes > static_cast<unsigned long long>(INT_MAX) ? INT_MAX : static_cast<int>(bytes);
 }

@@ -6,6 +6,7 @@
 // kept in single precision and every formula is evaluated in double
 // precision from the single-precision inputs; the report shows the rounding.
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -182,13 +183,21 @@ void report(const Level &l) {
                (temp - 273.15) * 1.8 + 32.0);
 }
 
+// A double rounded to single precision; one beyond the range of float
+// becomes an infinity (and so out of range) rather than undefined.
+float to_single(double v) {
+    if (v > FLT_MAX) return HUGE_VALF;
+    if (v < -FLT_MAX) return -HUGE_VALF;
+    return static_cast<float>(v);
+}
+
 // The first item of the `value` resource, or kNoValue.
 float value_from_resources() {
     int num = 0;
     char **params = nullptr;
     float value = kNoValue;
     RES_getvals("value", &num, &params);
-    if (num >= 1) value = static_cast<float>(std::atof(params[0]));
+    if (num >= 1) value = to_single(std::atof(params[0]));
     free_parsed_array(num, params);
     return value;
 }

@@ -216,9 +216,14 @@ struct ConvLine {
     int min_size = 0;
 };
 
+// The size is read as text and checked, so that no number out of range is
+// taken.
 bool read_conv_line(const char *line, ConvLine &entry) {
-    return std::sscanf(line, "%19s %159s %159s %d", entry.type, entry.conv, entry.hconv,
-                       &entry.min_size) >= 1;
+    char size[16] = "";
+    const int got = std::sscanf(line, "%19s %159s %159s %15s", entry.type, entry.conv, entry.hconv, size);
+    const char *p = size;
+    if (got >= 4) qor::scan_int(p, entry.min_size);
+    return got >= 1;
 }
 
 // Looks the type up in the open convention file; 1 when a line fits.
@@ -438,10 +443,12 @@ extern "C" int FILE_set_name_conv(const char *str) {
     if (!str) return 0;
     int late_off = n.late_off;
     char conv[FILE_NAME_LEN] = "", hconv[FILE_NAME_LEN] = "";
-    const int got = std::sscanf(str, "%d %159s %159s", &late_off, conv, hconv);
-    if (got >= 1) n.late_off = late_off;
-    if (got >= 2) n.conv = conv;
-    if (got >= 3) n.hconv = hconv;
+    const char *p = str;
+    if (!qor::scan_int(p, late_off)) return 0;
+    n.late_off = late_off;
+    const int got = std::sscanf(p, "%159s %159s", conv, hconv);
+    if (got >= 1) n.conv = conv;
+    if (got >= 2) n.hconv = hconv;
     return 0;
 }
 

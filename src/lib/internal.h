@@ -59,6 +59,12 @@ bool parse_long(std::string_view text, long min, long max, long &out);
 // The same for a finite floating-point number.
 bool parse_double(std::string_view text, double &out);
 
+// Reads a decimal integer at p as scanf's "%d" does (leading white space, a
+// sign, digits), at most `width` characters of sign and digits (0: any
+// number), and moves p past what it read. False when there are no digits or
+// the number does not fit an int: out is then untouched.
+bool scan_int(const char *&p, int &out, int width = 0);
+
 // Outside text made safe to show: control bytes and DEL become \n, \t, \r or
 // \xNN, a backslash stays as it is. Bytes of 128 and above pass unchanged.
 std::string escaped(std::string_view text);

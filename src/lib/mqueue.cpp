@@ -615,9 +615,9 @@ int MQ_connect(int msgqid) {
     int conn = -1;
     if (MQ_get(msgqid, kHandshakeConn, reply) == kHandshakeFlag) {
         // Only a connection number the server can hand out is taken.
-        int number = std::atoi(reply);
-        if (number >= kFirstConn && number <= kLastConn) {
-            conn = number;
+        long number = 0;
+        if (qor::parse_long(reply, kFirstConn, kLastConn, number)) {
+            conn = static_cast<int>(number);
             MQ_clear(msgqid, conn);  // drop what a former client left behind
         }
     }

@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include <strings.h>
 #include <unistd.h>
 
 #include "internal.h"
@@ -448,8 +447,34 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // when that column holds a digit.
 bool read_column(const std::string &text, size_t at, size_t width, int &value) {
     if (at >= text.size() || !is_digit(text[at])) return false;
-    value = std::atoi(text.substr(at, width).c_str());
-    return true;
+    const std::string column = text.substr(at, width);
+    const char *p = column.c_str();
+    return qor::scan_int(p, value);
+}
+
+// Reads the numbers of a pattern in the way of scanf: "%" followed by a
+// width digit (or none) reads a number into the next field, any other
+// character must be there. Stops at the first thing that does not match;
+// a number out of range stops it too, leaving its field as it was.
+void scan_fields(const char *text, const char *pattern, std::initializer_list<int *> fields) {
+    const char *p = text;
+    auto field = fields.begin();
+    for (const char *f = pattern; *f; ++f) {
+        if (*f != '%') {
+            if (*p != *f) return;
+            ++p;
+            continue;
+        }
+        int width = 0;
+        if (is_digit(f[1])) width = *++f - '0';
+        ++f;  // the 'd'
+        if (field == fields.end() || !qor::scan_int(p, **field++, width)) return;
+    }
+}
+
+// A count of minutes backwards: the number negated, where that is a number.
+void negate(int &value) {
+    if (value != QOR_MISSING && value != INT_MIN) value = -value;
 }
 
 Date parse_hour_text(const char *data) {
@@ -470,23 +495,24 @@ Date parse_hour_text(const char *data) {
             at += widths[i];
         }
     } else if (len == 6 && !has_colon) {
-        std::sscanf(data, "%2d%2d%2d", &d.month, &d.day, &d.hour);
+        scan_fields(data, "%2d%2d%2d", {&d.month, &d.day, &d.hour});
     } else if (len == 4 && digit_first && !has_colon) {
-        std::sscanf(data, "%2d%2d", &d.day, &d.hour);
+        scan_fields(data, "%2d%2d", {&d.day, &d.hour});
     } else if (len == 3 && digit_first && !has_colon) {
-        std::sscanf(data, "%1d%2d", &d.day, &d.hour);
+        scan_fields(data, "%1d%2d", {&d.day, &d.hour});
     } else if (text.find('d') != std::string::npos) {
-        std::sscanf(data, "%dd%d:%d", &d.day, &d.hour, &d.min);
+        scan_fields(data, "%dd%d:%d", {&d.day, &d.hour, &d.min});
     } else if (text[0] == ':') {
-        std::sscanf(data, ":%d", &d.min);
+        scan_fields(data, ":%d", {&d.min});
     } else if (text.compare(0, 2, "-:") == 0) {
-        if (std::sscanf(data + 2, "%d", &d.min) == 1) d.min = -d.min;
+        scan_fields(data + 2, "%d", {&d.min});
+        negate(d.min);
     } else {
-        std::sscanf(data, "%d:%d", &d.hour, &d.min);
+        scan_fields(data, "%d:%d", {&d.hour, &d.min});
         // "-0:30" means thirty minutes back: the sign belongs to the minutes.
         if (text[0] == '-' && d.hour == 0) {
             d.hour = QOR_MISSING;
-            if (d.min != QOR_MISSING) d.min = -d.min;
+            negate(d.min);
         }
     }
     return d;
@@ -629,14 +655,14 @@ Option read_option(int argc, char *const *argv, int &i) {
 
 bool is_leading_part(const std::string &part, const char *word, bool ignore_case) {
     if (part.empty() || part.size() > std::strlen(word)) return false;
-    return ignore_case ? strncasecmp(part.c_str(), word, part.size()) == 0
+    return ignore_case ? qor::istarts_with(word, part)
                        : std::strncmp(part.c_str(), word, part.size()) == 0;
 }
 
 bool begins_with(const std::string &text, const char *prefix, bool ignore_case) {
     const size_t n = std::strlen(prefix);
     if (text.size() < n) return false;
-    return ignore_case ? strncasecmp(text.c_str(), prefix, n) == 0
+    return ignore_case ? qor::istarts_with(text, prefix)
                        : std::strncmp(text.c_str(), prefix, n) == 0;
 }
 

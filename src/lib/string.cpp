@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -531,6 +532,31 @@ bool parse_double(std::string_view text, double &out) {
     const double v = std::strtod(begin, &end);
     if (end == begin || *end != '\0' || !std::isfinite(v)) return false;
     out = v;
+    return true;
+}
+
+bool scan_int(const char *&p, int &out, int width) {
+    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    const char *start = p;
+    const char *limit = width > 0 ? p + width : nullptr;
+    auto room = [&](const char *q) { return !limit || q < limit; };
+    bool negative = false;
+    if (room(p) && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    long long v = 0;
+    bool digits = false, overflow = false;
+    while (room(p) && is_digit(static_cast<unsigned char>(*p))) {
+        digits = true;
+        if (v <= INT_MAX) v = v * 10 + (*p - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1) overflow = true;
+        ++p;
+    }
+    if (!digits) {
+        p = start;
+        return false;
+    }
+    if (negative) v = -v;
+    if (overflow || v > INT_MAX || v < INT_MIN) return false;
+    out = static_cast<int>(v);
     return true;
 }
 

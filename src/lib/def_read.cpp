@@ -422,14 +422,18 @@ extern "C" int DEF_close(void) {
 }
 
 extern "C" int DEF_prog(void) {
-    char prog[80] = "";
-    if (RES_get_progname(prog)) state().prog_name = cut(prog, kNameSize);
-    return 0;
+    return qor::guarded<int>(-1, [&]() -> int {
+        char prog[80] = "";
+        if (RES_get_progname(prog)) state().prog_name = cut(prog, kNameSize);
+        return 0;
+    });
 }
 
 extern "C" int DEF_name(const char *name) {
-    state().prog_title = cut(name ? name : "", kNameSize);
-    return 0;
+    return qor::guarded<int>(-1, [&]() -> int {
+        state().prog_title = cut(name ? name : "", kNameSize);
+        return 0;
+    });
 }
 
 extern "C" int DEF_title(const char *title) { return DEF_name(title); }
@@ -440,71 +444,83 @@ extern "C" int DEF_clr_tag(void) {
 }
 
 extern "C" int DEF_tag(const char *str) {
-    if (!str) return -1;
-    return add_tag(str) ? 0 : -1;
+    return qor::guarded<int>(-1, [&]() -> int {
+        if (!str) return -1;
+        return add_tag(str) ? 0 : -1;
+    });
 }
 
 extern "C" int DEF_get(char *resrc, char *value) {
-    auto &s = state();
-    if (!resrc || !value || !s.file) return -1;
-    char buf[kLineLen + 1];
-    for (;;) {
-        buf[0] = '\0';
-        if (fgetstring(s.file.get(), buf, int(kLineLen)) < 0) return -1;
-        buf[kLineLen] = '\0';
-        if (line_goes_on(s.file.get(), buf)) {
-            MESS_print(qor::kWarn, "DEF_get: Line longer than %d characters skipped in %s\n",
-                       static_cast<int>(kLineLen), qor::escaped(s.file_name).c_str());
-            fskipline(s.file.get());
-            continue;
+    return qor::guarded<int>(-1, [&]() -> int {
+        auto &s = state();
+        if (!resrc || !value || !s.file) return -1;
+        char buf[kLineLen + 1];
+        for (;;) {
+            buf[0] = '\0';
+            if (fgetstring(s.file.get(), buf, int(kLineLen)) < 0) return -1;
+            buf[kLineLen] = '\0';
+            if (line_goes_on(s.file.get(), buf)) {
+                MESS_print(qor::kWarn, "DEF_get: Line longer than %d characters skipped in %s\n",
+                           static_cast<int>(kLineLen), qor::escaped(s.file_name).c_str());
+                fskipline(s.file.get());
+                continue;
+            }
+            std::string_view line(buf);
+            if (line.empty() || line.front() == '#') continue;
+            Words w = split_words(line);
+            if (w.count == 0) continue;
+            if (apply_directive(w)) continue;
+            if (w.count < 2 || !s.matches) continue;
+            qor::copy_text(resrc, kEntryNameSize, entry_name(w.name));
+            qor::copy_text(value, kValueSize, quoted_value(line, w.value));
+            return 1;
         }
-        std::string_view line(buf);
-        if (line.empty() || line.front() == '#') continue;
-        Words w = split_words(line);
-        if (w.count == 0) continue;
-        if (apply_directive(w)) continue;
-        if (w.count < 2 || !s.matches) continue;
-        qor::copy_text(resrc, kEntryNameSize, entry_name(w.name));
-        qor::copy_text(value, kValueSize, quoted_value(line, w.value));
-        return 1;
-    }
+    });
 }
 
 extern "C" int DEF_cmp(const char *resrc, const char *string) {
-    if (!resrc || !string) return 0;
-    std::string abs = cut(qualified_name(resrc), kCmpAbsSize);
-    return pattern_matches(string, abs) ? 1 : 0;
+    return qor::guarded<int>(0, [&]() -> int {
+        if (!resrc || !string) return 0;
+        std::string abs = cut(qualified_name(resrc), kCmpAbsSize);
+        return pattern_matches(string, abs) ? 1 : 0;
+    });
 }
 
 extern "C" int DEF_valid(const char *string) {
-    if (!string) return 0;
-    bool qualified = false;
-    std::string resrc = cut(last_component(string, qualified), kNameSize);
-    if (!qualified) return 0;
-    std::string abs = cut(qualified_name(resrc), kValidAbsSize);
-    return pattern_matches(string, abs) ? 1 : 0;
+    return qor::guarded<int>(0, [&]() -> int {
+        if (!string) return 0;
+        bool qualified = false;
+        std::string resrc = cut(last_component(string, qualified), kNameSize);
+        if (!qualified) return 0;
+        std::string abs = cut(qualified_name(resrc), kValidAbsSize);
+        return pattern_matches(string, abs) ? 1 : 0;
+    });
 }
 
 extern "C" int DEF_parse_name(const char *str, char *ostr) {
-    if (!ostr) return 0;
-    bool qualified = false;
-    qor::copy_text(ostr, kEntryNameSize, last_component(str ? str : "", qualified));
-    return 1;
+    return qor::guarded<int>(0, [&]() -> int {
+        if (!ostr) return 0;
+        bool qualified = false;
+        qor::copy_text(ostr, kEntryNameSize, last_component(str ? str : "", qualified));
+        return 1;
+    });
 }
 
 extern "C" int DEF_env(const char *resrc, const char *env, char *value) {
-    if (!resrc || !value) return 0;
-    std::string names[] = {
-        cut("qor" + qualified_name(resrc), kEnvQualSize),
-        (env && *env) ? cut(env, kEnvNameSize) : std::string(),
-        cut(std::string("qor") + resrc, kEnvNameSize),
-    };
-    for (const auto &name : names) {
-        if (name.empty()) continue;
-        if (const char *found = std::getenv(name.c_str())) {
-            qor::copy_text(value, kValueSize, found);
-            return 1;
+    return qor::guarded<int>(0, [&]() -> int {
+        if (!resrc || !value) return 0;
+        std::string names[] = {
+            cut("qor" + qualified_name(resrc), kEnvQualSize),
+            (env && *env) ? cut(env, kEnvNameSize) : std::string(),
+            cut(std::string("qor") + resrc, kEnvNameSize),
+        };
+        for (const auto &name : names) {
+            if (name.empty()) continue;
+            if (const char *found = std::getenv(name.c_str())) {
+                qor::copy_text(value, kValueSize, found);
+                return 1;
+            }
         }
-    }
-    return 0;
+        return 0;
+    });
 }

@@ -272,74 +272,96 @@ extern "C" int FILE_add_path_delim(char *path) {
 }
 
 extern "C" char *FILE_add_path(const char *path, const char *file, char *filename) {
-    if (!filename) return filename;
-    if (!file) file = "";
-    std::string joined;
-    if (is_stdio(file) || FILE_fullpath(file)) {
-        joined = file;
-    } else {
-        joined = path ? path : "";
-        if (!joined.empty() && joined.back() != '/') joined += '/';
-        joined += file;
-    }
-    // A joined name that does not fit is refused, never cut into the name
-    // of some other file.
-    if (joined.size() > kNameMax) {
-        filename[0] = '\0';
-        return nullptr;
-    }
-    copy_out(filename, joined, kNameMax);
-    return filename;
+    return qor::guarded<char *>(nullptr, [&]() -> char * {
+        if (!filename) return filename;
+        if (!file) file = "";
+        std::string joined;
+        if (is_stdio(file) || FILE_fullpath(file)) {
+            joined = file;
+        } else {
+            joined = path ? path : "";
+            if (!joined.empty() && joined.back() != '/') joined += '/';
+            joined += file;
+        }
+        // A joined name that does not fit is refused, never cut into the name
+        // of some other file.
+        if (joined.size() > kNameMax) {
+            filename[0] = '\0';
+            return nullptr;
+        }
+        copy_out(filename, joined, kNameMax);
+        return filename;
+    });
 }
 
 extern "C" int FILE_add_user_path(const char *file, char *filename) {
-    if (!filename) return 0;
-    copy_out(filename, file ? expand_user(file) : std::string(), kNameMax);
-    return 0;
+    return qor::guarded<int>(-1, [&]() -> int {
+        if (!filename) return 0;
+        copy_out(filename, file ? expand_user(file) : std::string(), kNameMax);
+        return 0;
+    });
 }
 
 extern "C" int FILE_exist(const char *file) {
-    if (is_stdio(file)) return 1;
-    struct stat st;
-    return stat_of(file, st) ? 1 : 0;
+    return qor::guarded<int>(0, [&]() -> int {
+        if (is_stdio(file)) return 1;
+        struct stat st;
+        return stat_of(file, st) ? 1 : 0;
+    });
 }
 
 extern "C" int FILE_is_dir(const char *file) {
-    return file_test(file, [](mode_t m) { return S_ISDIR(m); });
+    return qor::guarded<int>(0, [&]() -> int {
+        return file_test(file, [](mode_t m) { return S_ISDIR(m); });
+    });
 }
 
 extern "C" int FILE_is_file(const char *file) {
-    return file_test(file, [](mode_t m) { return S_ISREG(m); });
+    return qor::guarded<int>(0, [&]() -> int {
+        return file_test(file, [](mode_t m) { return S_ISREG(m); });
+    });
 }
 
 extern "C" int FILE_is_fifo(const char *file) {
-    return file_test(file, [](mode_t m) { return S_ISFIFO(m); });
+    return qor::guarded<int>(0, [&]() -> int {
+        return file_test(file, [](mode_t m) { return S_ISFIFO(m); });
+    });
 }
 
 extern "C" int FILE_is_device(const char *file) {
-    return file_test(file, [](mode_t m) { return S_ISCHR(m) || S_ISBLK(m); });
+    return qor::guarded<int>(0, [&]() -> int {
+        return file_test(file, [](mode_t m) { return S_ISCHR(m) || S_ISBLK(m); });
+    });
 }
 
 extern "C" long FILE_size(const char *file) {
-    struct stat st;
-    return stat_of(file, st) ? static_cast<long>(st.st_size) : -1;
+    return qor::guarded<long>(-1L, [&]() -> long {
+        struct stat st;
+        return stat_of(file, st) ? static_cast<long>(st.st_size) : -1;
+    });
 }
 
 extern "C" long FILE_modtime(const char *file) {
-    struct stat st;
-    return stat_of(file, st) ? static_cast<long>(st.st_mtime) : -1;
+    return qor::guarded<long>(-1L, [&]() -> long {
+        struct stat st;
+        return stat_of(file, st) ? static_cast<long>(st.st_mtime) : -1;
+    });
 }
 
 extern "C" int FILE_delete(const char *file) {
-    std::string name;
-    return expanded(file, name) && ::unlink(name.c_str()) == 0 ? 0 : -1;
+    return qor::guarded<int>(-1, [&]() -> int {
+        std::string name;
+        return expanded(file, name) && ::unlink(name.c_str()) == 0 ? 0 : -1;
+    });
 }
 
 extern "C" FILE *FILE_open(const char *file, const char *access) {
-    // The program's own call: its code is the user's hand, so a pipe runs.
-    qor::Stream stream = qor::open_stream(file, access, qor::Origin::kUser, "the program");
-    if (stream.is_pipe()) state().pipes.push_back(stream.get());
-    return stream.release();
+    return qor::guarded<FILE *>(nullptr, [&]() -> FILE * {
+        // The program's own call: its code is the user's hand, so a pipe runs.
+        qor::Stream stream = qor::open_stream(file, access, qor::Origin::kUser, "the program");
+        if (stream.is_pipe()) state().pipes.push_back(stream.get());
+        return stream.release();
+    });
 }
 
 extern "C" int FILE_close(FILE *fp) {
@@ -356,64 +378,72 @@ extern "C" int FILE_close(FILE *fp) {
 }
 
 extern "C" int FILE_make_dir(char *dir, int flag) {
-    if (!dir) return 0;
-    // No count of trailing components below 0: every component is a directory.
-    if (flag < 0) flag = 0;
-    fill_string(dir, '\\', '/');
-    const char *last = std::strrchr(dir + (dir[0] ? 1 : 0), '/');
-    if (last) {
-        std::string parent(dir, static_cast<size_t>(last - dir));
-        if (FILE_exist(parent.c_str())) return 1;
-    }
-    int argc = 0;
-    char **argv = nullptr;
-    if (parse_string(dir, '/', &argc, &argv) != 0) return 0;
-    std::string path;
-    for (int i = 0; i < argc - flag; ++i) {
-        if (argv[i][0]) {
-            // Deeper directories than a created path may hold are left to
-            // fail when the file itself is opened.
-            if (path.size() + std::strlen(argv[i]) + 1 > kDirMax) break;
-            path += argv[i];
-            path += '/';
-            ::mkdir(path.c_str(), 0755);
-        } else if (path.empty() || path.back() != '/') {
-            path += '/';
+    return qor::guarded<int>(0, [&]() -> int {
+        if (!dir) return 0;
+        // No count of trailing components below 0: every component is a directory.
+        if (flag < 0) flag = 0;
+        fill_string(dir, '\\', '/');
+        const char *last = std::strrchr(dir + (dir[0] ? 1 : 0), '/');
+        if (last) {
+            std::string parent(dir, static_cast<size_t>(last - dir));
+            if (FILE_exist(parent.c_str())) return 1;
         }
-    }
-    free_parsed_array(argc, argv);
-    return 0;
+        int argc = 0;
+        char **argv = nullptr;
+        if (parse_string(dir, '/', &argc, &argv) != 0) return 0;
+        std::string path;
+        for (int i = 0; i < argc - flag; ++i) {
+            if (argv[i][0]) {
+                // Deeper directories than a created path may hold are left to
+                // fail when the file itself is opened.
+                if (path.size() + std::strlen(argv[i]) + 1 > kDirMax) break;
+                path += argv[i];
+                path += '/';
+                ::mkdir(path.c_str(), 0755);
+            } else if (path.empty() || path.back() != '/') {
+                path += '/';
+            }
+        }
+        free_parsed_array(argc, argv);
+        return 0;
+    });
 }
 
 extern "C" int FILE_overwrite(const char *filename, int flag) {
-    if (!filename || is_stdio(filename) || !FILE_exist(filename)) return 1;
-    if (FLAG_get(FLAG_SLOT_OVERWRITE) > 0) return FLAG_get(FLAG_SLOT_OVERWRITE);
-    if (FLAG_batch()) return 3;
-    if (flag == 2) return ask_overwrite(filename, "Y,N,Use,Over,App", flag);
-    if (flag == 1) return ask_overwrite(filename, "Y,N,Use,Over", flag);
-    return 0;
+    return qor::guarded<int>(0, [&]() -> int {
+        if (!filename || is_stdio(filename) || !FILE_exist(filename)) return 1;
+        if (FLAG_get(FLAG_SLOT_OVERWRITE) > 0) return FLAG_get(FLAG_SLOT_OVERWRITE);
+        if (FLAG_batch()) return 3;
+        if (flag == 2) return ask_overwrite(filename, "Y,N,Use,Over,App", flag);
+        if (flag == 1) return ask_overwrite(filename, "Y,N,Use,Over", flag);
+        return 0;
+    });
 }
 
 extern "C" int FILE_type(const char *filename) {
-    if (!filename) return -1;
-    // Read directly rather than through FILE_open: sniffing must not run a
-    // command or consume (and close) the standard input.
-    char head[10] = {};
-    const std::string name = cut(filename, kNameMax);
-    if (!read_head(name, head)) {
-        const size_t dash = name.find('-');
-        if (dash == std::string::npos || !read_head(name.substr(0, dash), head)) return -1;
-    }
-    for (const MagicWord &m : kMagicWords)
-        if (std::strncmp(head, m.word, std::strlen(m.word)) == 0) return m.type;
-    return -1;
+    return qor::guarded<int>(-1, [&]() -> int {
+        if (!filename) return -1;
+        // Read directly rather than through FILE_open: sniffing must not run a
+        // command or consume (and close) the standard input.
+        char head[10] = {};
+        const std::string name = cut(filename, kNameMax);
+        if (!read_head(name, head)) {
+            const size_t dash = name.find('-');
+            if (dash == std::string::npos || !read_head(name.substr(0, dash), head)) return -1;
+        }
+        for (const MagicWord &m : kMagicWords)
+            if (std::strncmp(head, m.word, std::strlen(m.word)) == 0) return m.type;
+        return -1;
+    });
 }
 
 extern "C" int FILE_set_key(char key, const char *str) {
-    std::string text = cut(str, kKeyMax);
-    std::replace(text.begin(), text.end(), ' ', '_');
-    state().keys[static_cast<unsigned char>(key)] = text;
-    return 0;
+    return qor::guarded<int>(-1, [&]() -> int {
+        std::string text = cut(str, kKeyMax);
+        std::replace(text.begin(), text.end(), ' ', '_');
+        state().keys[static_cast<unsigned char>(key)] = text;
+        return 0;
+    });
 }
 
 extern "C" int FILE_get_key(char key, char *str) {
@@ -438,18 +468,20 @@ extern "C" int FILE_reset_time(void) {
 }
 
 extern "C" int FILE_set_name_conv(const char *str) {
-    NamingConv &n = state().naming;
-    n.hconv.clear();
-    if (!str) return 0;
-    int late_off = n.late_off;
-    char conv[FILE_NAME_LEN] = "", hconv[FILE_NAME_LEN] = "";
-    const char *p = str;
-    if (!qor::scan_int(p, late_off)) return 0;
-    n.late_off = late_off;
-    const int got = std::sscanf(p, "%159s %159s", conv, hconv);
-    if (got >= 1) n.conv = conv;
-    if (got >= 2) n.hconv = hconv;
-    return 0;
+    return qor::guarded<int>(-1, [&]() -> int {
+        NamingConv &n = state().naming;
+        n.hconv.clear();
+        if (!str) return 0;
+        int late_off = n.late_off;
+        char conv[FILE_NAME_LEN] = "", hconv[FILE_NAME_LEN] = "";
+        const char *p = str;
+        if (!qor::scan_int(p, late_off)) return 0;
+        n.late_off = late_off;
+        const int got = std::sscanf(p, "%159s %159s", conv, hconv);
+        if (got >= 1) n.conv = conv;
+        if (got >= 2) n.hconv = hconv;
+        return 0;
+    });
 }
 
 extern "C" int FILE_get_name_conv(char *str) {
@@ -460,13 +492,17 @@ extern "C" int FILE_get_name_conv(char *str) {
 }
 
 extern "C" int FILE_save_name_conv(void) {
-    state().saved = state().naming;
-    return 0;
+    return qor::guarded<int>(-1, [&]() -> int {
+        state().saved = state().naming;
+        return 0;
+    });
 }
 
 extern "C" int FILE_restore_name_conv(void) {
-    state().naming = state().saved;
-    return 0;
+    return qor::guarded<int>(-1, [&]() -> int {
+        state().naming = state().saved;
+        return 0;
+    });
 }
 
 extern "C" int FILE_set_late_off(int late_off) {
@@ -487,9 +523,11 @@ extern "C" int FILE_get_min_size(void) {
 }
 
 extern "C" int FILE_set_filename(const char *name) {
-    state().naming.filename = cut(name, kNameMax);
-    state().naming.filename_type = 1;
-    return 0;
+    return qor::guarded<int>(-1, [&]() -> int {
+        state().naming.filename = cut(name, kNameMax);
+        state().naming.filename_type = 1;
+        return 0;
+    });
 }
 
 extern "C" const char *FILE_get_filename(char *name) {
@@ -504,44 +542,48 @@ extern "C" int FILE_set_type(int type) {
 }
 
 extern "C" int FILE_set_ext_info(const char *info) {
-    state().ext_info = cut(info, kExtInfoMax);
-    return 0;
+    return qor::guarded<int>(-1, [&]() -> int {
+        state().ext_info = cut(info, kExtInfoMax);
+        return 0;
+    });
 }
 
 extern "C" const char *FILE_get_ext_info(void) { return state().ext_info.c_str(); }
 
 extern "C" int FILE_set_name(const char *type) {
-    FileState &s = state();
-    if (!s.key_init) {
-        for (std::string &key : s.keys) key.clear();
-        s.key_init = true;
-    }
-    s.naming.filename.clear();
-    if (!type) return 0;
-    if (stricmp(type, "none") == 0) {
-        s.naming.conv.clear();
-        return 0;
-    }
-    if (type[0] == '@') {
-        s.naming.conv = cut(type + 1, kNameMax);
-        return 1;
-    }
-    const std::string data_type = take_keys(cut(type, kNameMax));
-    const ConventionFile file = convention_file();
-    qor::Stream fp;
-    if (!file.name.empty()) fp = qor::open_stream(file.name.c_str(), "r", file.origin, file.source.c_str());
-    if (!fp) {
-        MESS_print(qor::kWarn, "FILE_set_name: No file name convention file: %s\n", file.name.c_str());
+    return qor::guarded<int>(0, [&]() -> int {
+        FileState &s = state();
+        if (!s.key_init) {
+            for (std::string &key : s.keys) key.clear();
+            s.key_init = true;
+        }
+        s.naming.filename.clear();
+        if (!type) return 0;
+        if (stricmp(type, "none") == 0) {
+            s.naming.conv.clear();
+            return 0;
+        }
+        if (type[0] == '@') {
+            s.naming.conv = cut(type + 1, kNameMax);
+            return 1;
+        }
+        const std::string data_type = take_keys(cut(type, kNameMax));
+        const ConventionFile file = convention_file();
+        qor::Stream fp;
+        if (!file.name.empty()) fp = qor::open_stream(file.name.c_str(), "r", file.origin, file.source.c_str());
+        if (!fp) {
+            MESS_print(qor::kWarn, "FILE_set_name: No file name convention file: %s\n", file.name.c_str());
+            s.naming.conv = data_type;
+            return 0;
+        }
+        MESS_print(kDebugA, "Opening name convention file: %s\n", file.name.c_str());
+        s.ext.clear();
+        const int found = match_convention(fp.get(), data_type);
+        if (found) return 1;
         s.naming.conv = data_type;
+        MESS_print(kDebugA, "No file name conversion for: %s\n", data_type.c_str());
         return 0;
-    }
-    MESS_print(kDebugA, "Opening name convention file: %s\n", file.name.c_str());
-    s.ext.clear();
-    const int found = match_convention(fp.get(), data_type);
-    if (found) return 1;
-    s.naming.conv = data_type;
-    MESS_print(kDebugA, "No file name conversion for: %s\n", data_type.c_str());
-    return 0;
+    });
 }
 
 // --- The one owner of an open stream ----------------------------------------

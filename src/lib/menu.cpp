@@ -168,39 +168,43 @@ void print_abbreviations(const std::vector<const MENU_item *> &choices) {
 } // namespace
 
 extern "C" int MENU_print(const char *title, const MENU_item *menu, int menu_num, int flag) {
-    std::vector<const MENU_item *> shown = shown_entries(menu, menu_num);
-    bool two_columns = static_cast<int>(shown.size()) > kOneColumnMax;
-    if (title) print_own_format(title);
-    MESS_print(M_PRINT, "\n");
-    if (two_columns)
-        print_two_columns(shown);
-    else
-        print_one_column(shown);
-    if (flag & kHelpLine) MESS_print(M_PRINT, " 99: Help                          \n");
-    print_way_out(menu, flag, two_columns);
-    MESS_print(M_PRINT, "\n");
-    return 1;
+    return qor::guarded<int>(0, [&]() -> int {
+        std::vector<const MENU_item *> shown = shown_entries(menu, menu_num);
+        bool two_columns = static_cast<int>(shown.size()) > kOneColumnMax;
+        if (title) print_own_format(title);
+        MESS_print(M_PRINT, "\n");
+        if (two_columns)
+            print_two_columns(shown);
+        else
+            print_one_column(shown);
+        if (flag & kHelpLine) MESS_print(M_PRINT, " 99: Help                          \n");
+        print_way_out(menu, flag, two_columns);
+        MESS_print(M_PRINT, "\n");
+        return 1;
+    });
 }
 
 extern "C" int MENU_process(const char *title, const MENU_item *menu, int menu_num,
                             const char *prompt, char *string, int flag) {
-    MENU_print(title, menu, menu_num, flag);
-    std::vector<const MENU_item *> choices = shown_entries(menu, menu_num);
-    if (has_entry_zero(menu)) choices.insert(choices.begin(), menu);
+    return qor::guarded<int>(QOR_MISSING, [&]() -> int {
+        MENU_print(title, menu, menu_num, flag);
+        std::vector<const MENU_item *> choices = shown_entries(menu, menu_num);
+        if (has_entry_zero(menu)) choices.insert(choices.begin(), menu);
 
-    char own[kAnswerSize] = ""; // the answer's buffer when the caller gives none
-    char *answer = string ? string : own;
-    for (;;) {
-        QOR_promptl(prompt, answer);
-        if (std::strcmp(answer, "?") != 0) break;
-        print_abbreviations(choices);
-    }
+        char own[kAnswerSize] = ""; // the answer's buffer when the caller gives none
+        char *answer = string ? string : own;
+        for (;;) {
+            QOR_promptl(prompt, answer);
+            if (std::strcmp(answer, "?") != 0) break;
+            print_abbreviations(choices);
+        }
 
-    int result = QOR_MISSING;
-    if (way_out(answer, flag, &result)) return result;
-    if (number_choice(answer, choices, lowest_number(flag), &result, string)) return result;
-    if (name_choice(answer, choices, &result, string)) return result;
-    return QOR_MISSING;
+        int result = QOR_MISSING;
+        if (way_out(answer, flag, &result)) return result;
+        if (number_choice(answer, choices, lowest_number(flag), &result, string)) return result;
+        if (name_choice(answer, choices, &result, string)) return result;
+        return QOR_MISSING;
+    });
 }
 
 extern "C" int MENU_search(const char *item, const MENU_item *menu) {

@@ -271,13 +271,11 @@ void apply_item(const std::string &text, qor::Origin origin, const char *source)
 
 } // namespace
 
-extern "C" int MESS_print(M_type type, const char *format, ...) {
-    if (!MESS_check(type) || format == nullptr) return 0;
-    va_list ap;
-    va_start(ap, format);
-    const std::string text = format_message(format, ap);
-    va_end(ap);
+namespace {
 
+// Sends one formatted message to every destination.
+int print_message(M_type type, const char *format, va_list ap) {
+    const std::string text = format_message(format, ap);
     if (state.copy && !write_all(state.copy, text.data(), text.size())) note_failure("copy file", errno);
     if (state.out == kOutPerMessage) {
         errno = 0;
@@ -297,6 +295,17 @@ extern "C" int MESS_print(M_type type, const char *format, ...) {
         if (state.lines > state.max_lines) MESS_hold(type, "Press return to continue\n");
     }
     return 1;
+}
+
+}  // namespace
+
+extern "C" int MESS_print(M_type type, const char *format, ...) {
+    if (!MESS_check(type) || format == nullptr) return 0;
+    va_list ap;
+    va_start(ap, format);
+    const int result = qor::guarded(0, [&] { return print_message(type, format, ap); });
+    va_end(ap);
+    return result;
 }
 
 extern "C" int MESS_hold(M_type type, const char *mess) {

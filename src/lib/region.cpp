@@ -568,27 +568,29 @@ extern "C" int DOM_proj_str(const char *proj) {
 
 extern "C" int DOM_set_params(int paramc, char *const *paramv, Domain *domain, int i1, int i2,
                               int i3, int i4, int i5, int i6, int i7, int i8) {
-    if (paramc <= 0 || !paramv || !domain) return -1;
-    std::vector<int> slots;
-    for (int code : {i1, i2, i3, i4, i5, i6, i7, i8}) {
-        if (code == DOM_SLOT_END) break;
-        slots.push_back(code);
-    }
-    auto token = [&](size_t k) { return paramv[k] ? paramv[k] : ""; };
-    // A station identifier in a centre-latitude position stands for the
-    // latitude and longitude pair.
-    for (size_t k = 0; k < slots.size() && k < static_cast<size_t>(paramc); ++k) {
-        if (slots[k] != DOM_SLOT_CLAT || !is_id_token(token(k))) continue;
-        slots[k] = DOM_SLOT_ID;
-        if (k + 1 < slots.size() && slots[k + 1] == DOM_SLOT_CLON) slots.erase(slots.begin() + k + 1);
-    }
-    if (slots.size() != static_cast<size_t>(paramc)) return -1;
+    return qor::guarded<int>(-1, [&]() -> int {
+        if (paramc <= 0 || !paramv || !domain) return -1;
+        std::vector<int> slots;
+        for (int code : {i1, i2, i3, i4, i5, i6, i7, i8}) {
+            if (code == DOM_SLOT_END) break;
+            slots.push_back(code);
+        }
+        auto token = [&](size_t k) { return paramv[k] ? paramv[k] : ""; };
+        // A station identifier in a centre-latitude position stands for the
+        // latitude and longitude pair.
+        for (size_t k = 0; k < slots.size() && k < static_cast<size_t>(paramc); ++k) {
+            if (slots[k] != DOM_SLOT_CLAT || !is_id_token(token(k))) continue;
+            slots[k] = DOM_SLOT_ID;
+            if (k + 1 < slots.size() && slots[k + 1] == DOM_SLOT_CLON) slots.erase(slots.begin() + k + 1);
+        }
+        if (slots.size() != static_cast<size_t>(paramc)) return -1;
 
-    DOM_init(domain);
-    if (same_word(token(0), "miss") || same_word(token(0), "none")) return 0;
-    for (size_t k = 0; k < slots.size(); ++k)
-        if (!fill_slot(slots[k], token(k), domain)) return slots[k];
-    return 0;
+        DOM_init(domain);
+        if (same_word(token(0), "miss") || same_word(token(0), "none")) return 0;
+        for (size_t k = 0; k < slots.size(); ++k)
+            if (!fill_slot(slots[k], token(k), domain)) return slots[k];
+        return 0;
+    });
 }
 
 extern "C" int DOM_decode(const char *str, Domain *domain) {
@@ -638,25 +640,27 @@ int decode_text(const char *str, Domain *domain) {
 }  // namespace
 
 extern "C" int DOM_print(M_type mess, const Domain *domain) {
-    if (!domain || !MESS_check(mess)) return 0;
-    std::string text;
-    if (const char *name = printed_proj_name(domain->proj)) text = name;
-    if (domain->ellipse) text += ":e";
-    char buf[64];
-    for (float v : {domain->plat, domain->plon, domain->param[0], domain->param[1], domain->param[2]}) {
-        if (v == kMissing)
-            text += ":";
-        else {
-            std::snprintf(buf, sizeof buf, ":%3.3f", v);
-            text += buf;
+    return qor::guarded<int>(0, [&]() -> int {
+        if (!domain || !MESS_check(mess)) return 0;
+        std::string text;
+        if (const char *name = printed_proj_name(domain->proj)) text = name;
+        if (domain->ellipse) text += ":e";
+        char buf[64];
+        for (float v : {domain->plat, domain->plon, domain->param[0], domain->param[1], domain->param[2]}) {
+            if (v == kMissing)
+                text += ":";
+            else {
+                std::snprintf(buf, sizeof buf, ":%3.3f", v);
+                text += buf;
+            }
         }
-    }
-    char tail[256];
-    std::snprintf(tail, sizeof tail, ",%3.3f,%3.3f,%d,%d,%4.4f,%4.4f\n", domain->clat, domain->clon,
-                  domain->nx, domain->ny, domain->dx, domain->dy);
-    text += tail;
-    MESS_print(mess, "%s", text.c_str());
-    return 0;
+        char tail[256];
+        std::snprintf(tail, sizeof tail, ",%3.3f,%3.3f,%d,%d,%4.4f,%4.4f\n", domain->clat, domain->clon,
+                      domain->nx, domain->ny, domain->dx, domain->dy);
+        text += tail;
+        MESS_print(mess, "%s", text.c_str());
+        return 0;
+    });
 }
 
 extern "C" int DOM_comp(const Domain *dom1, const Domain *dom2) {
@@ -683,155 +687,169 @@ extern "C" float DOM_aspect(const Domain *domain) {
 // Region files
 
 extern "C" int DOM_read_menu(const char *file) {
-    drop_built_ins();
-    qor::Stream fp = open_region_file(file);
-    if (!fp) return 0;
-    int i = 1;
-    RegionRecord rec;
-    while (i <= kMaxFileRegions && read_record(fp.get(), rec)) {
-        MENU_item &entry = g_reg.menu[i];
-        qor::copy_text(g_reg.abbrs[i], kAbbrMax + 1, rec.abbr);
-        qor::copy_text(g_reg.names[i], kNameMax + 1, rec.name);
-        entry.abbr = g_reg.abbrs[i];
-        entry.name = g_reg.names[i];
-        entry.disp[0] = rec.flag;
-        if (rec.flag == 0) continue; // not in the menu: the next record takes this entry
-        for (char *c = g_reg.names[i]; *c; ++c)
-            if (*c == '_') *c = ' ';
-        entry.index = i;
-        ++i;
-    }
-    g_reg.num_regs = i;
-    g_reg.menu[i].name = nullptr;
-    return 1;
+    return qor::guarded<int>(0, [&]() -> int {
+        drop_built_ins();
+        qor::Stream fp = open_region_file(file);
+        if (!fp) return 0;
+        int i = 1;
+        RegionRecord rec;
+        while (i <= kMaxFileRegions && read_record(fp.get(), rec)) {
+            MENU_item &entry = g_reg.menu[i];
+            qor::copy_text(g_reg.abbrs[i], kAbbrMax + 1, rec.abbr);
+            qor::copy_text(g_reg.names[i], kNameMax + 1, rec.name);
+            entry.abbr = g_reg.abbrs[i];
+            entry.name = g_reg.names[i];
+            entry.disp[0] = rec.flag;
+            if (rec.flag == 0) continue; // not in the menu: the next record takes this entry
+            for (char *c = g_reg.names[i]; *c; ++c)
+                if (*c == '_') *c = ' ';
+            entry.index = i;
+            ++i;
+        }
+        g_reg.num_regs = i;
+        g_reg.menu[i].name = nullptr;
+        return 1;
+    });
 }
 
 extern "C" int DOM_search_file(const char *file, const char *str, char *domstr) {
-    qor::Stream fp = open_region_file(file);
-    if (!fp) return 0;
-    std::string line;
-    while (read_line(fp.get(), line) && !line.empty()) {
-        if (line[0] == '#') continue;
-        std::vector<std::string> words = words_of(line);
-        if (words.empty()) return 0;
-        int flag = 0;
-        bool full = words.size() >= 4 && parse_int(words[2].c_str(), flag);
-        // A field over the limit would be cut into a different domain text:
-        // the line is refused instead.
-        bool too_long = words[0].size() > kFieldMax || (full && words[3].size() > kFieldMax);
-        if (too_long) {
-            MESS_print(qor::kWarn, "DOM_search_file: Field longer than %d characters skipped\n",
-                       static_cast<int>(kFieldMax));
-            continue;
+    return qor::guarded<int>(0, [&]() -> int {
+        qor::Stream fp = open_region_file(file);
+        if (!fp) return 0;
+        std::string line;
+        while (read_line(fp.get(), line) && !line.empty()) {
+            if (line[0] == '#') continue;
+            std::vector<std::string> words = words_of(line);
+            if (words.empty()) return 0;
+            int flag = 0;
+            bool full = words.size() >= 4 && parse_int(words[2].c_str(), flag);
+            // A field over the limit would be cut into a different domain text:
+            // the line is refused instead.
+            bool too_long = words[0].size() > kFieldMax || (full && words[3].size() > kFieldMax);
+            if (too_long) {
+                MESS_print(qor::kWarn, "DOM_search_file: Field longer than %d characters skipped\n",
+                           static_cast<int>(kFieldMax));
+                continue;
+            }
+            if (!full) {
+                // A one-word file is a bare domain text, whatever is asked for.
+                if (domstr) qor::copy_text(domstr, kFieldMax + 1, words[0]);
+                return 1;
+            }
+            if (!str || same_word(str, words[0].c_str())) {
+                if (domstr) qor::copy_text(domstr, kFieldMax + 1, words[3]);
+                return 1;
+            }
         }
-        if (!full) {
-            // A one-word file is a bare domain text, whatever is asked for.
-            if (domstr) qor::copy_text(domstr, kFieldMax + 1, words[0]);
-            return 1;
-        }
-        if (!str || same_word(str, words[0].c_str())) {
-            if (domstr) qor::copy_text(domstr, kFieldMax + 1, words[3]);
-            return 1;
-        }
-    }
-    return 0;
+        return 0;
+    });
 }
 
 extern "C" int DOM_print_file(const char *file) {
-    qor::Stream fp = open_region_file(file);
-    if (!fp) return 0;
-    MESS_print(M_PRINT, " Abbr    Description\n");
-    RegionRecord rec;
-    while (read_record(fp.get(), rec)) MESS_print(M_PRINT, "%-8s %-50s\n", rec.abbr.c_str(), rec.name.c_str());
-    return 0;
+    return qor::guarded<int>(0, [&]() -> int {
+        qor::Stream fp = open_region_file(file);
+        if (!fp) return 0;
+        MESS_print(M_PRINT, " Abbr    Description\n");
+        RegionRecord rec;
+        while (read_record(fp.get(), rec)) MESS_print(M_PRINT, "%-8s %-50s\n", rec.abbr.c_str(), rec.name.c_str());
+        return 0;
+    });
 }
 
 extern "C" int DOM_get_def_region(const char *region, Domain *domain) {
-    if (!domain) return 0;
-    domain->proj = kProjStereo;
-    set_std_grid(domain);
-    set_spacing(domain, 1.2f);
-    const BuiltInRegion *found = nullptr;
-    for (const BuiltInRegion &r : kBuiltIns) {
-        if (same_word(region, r.name)) {
-            found = &r;
-            break;
+    return qor::guarded<int>(0, [&]() -> int {
+        if (!domain) return 0;
+        domain->proj = kProjStereo;
+        set_std_grid(domain);
+        set_spacing(domain, 1.2f);
+        const BuiltInRegion *found = nullptr;
+        for (const BuiltInRegion &r : kBuiltIns) {
+            if (same_word(region, r.name)) {
+                found = &r;
+                break;
+            }
         }
-    }
-    if (!found) return 0;
-    if (found->asked) {
-        domain->clat = QOR_promptf("Enter the central latitude: ");
-        domain->clon = QOR_promptf("Enter the central longitude: ");
-    } else {
-        domain->clat = found->clat;
-        domain->clon = found->clon;
-    }
-    set_spacing(domain, found->spacing);
-    domain->plon = domain->clon;
-    DOM_set_base_prior(domain->dy * static_cast<float>(domain->ny - 1));
-    FLAG_set(FLAG_SLOT_DOMAIN, 1);
-    return 1;
+        if (!found) return 0;
+        if (found->asked) {
+            domain->clat = QOR_promptf("Enter the central latitude: ");
+            domain->clon = QOR_promptf("Enter the central longitude: ");
+        } else {
+            domain->clat = found->clat;
+            domain->clon = found->clon;
+        }
+        set_spacing(domain, found->spacing);
+        domain->plon = domain->clon;
+        DOM_set_base_prior(domain->dy * static_cast<float>(domain->ny - 1));
+        FLAG_set(FLAG_SLOT_DOMAIN, 1);
+        return 1;
+    });
 }
 
 // ---------------------------------------------------------------------------
 // Choosing a region
 
 extern "C" int DOM_get_region(Domain *domain, int flag) {
-    DOM_init(domain);
-    if (flag == 1 || flag == 3 || flag == 4)
-        if (const char *plot = RES_get("plot_domain")) return decode_resource("plot_domain", plot, domain);
-    if (const char *region = RES_get("region")) return decode_resource("region", region, domain);
-    if (flag != 4) return 0;
-    load_menu_once();
-    return decode_first_region(domain);
+    return qor::guarded<int>(-1, [&]() -> int {
+        DOM_init(domain);
+        if (flag == 1 || flag == 3 || flag == 4)
+            if (const char *plot = RES_get("plot_domain")) return decode_resource("plot_domain", plot, domain);
+        if (const char *region = RES_get("region")) return decode_resource("region", region, domain);
+        if (flag != 4) return 0;
+        load_menu_once();
+        return decode_first_region(domain);
+    });
 }
 
 extern "C" int DOM_get_grid_domain(Domain *domain) {
-    DOM_init(domain);
-    for (const char *key : {"grid_domain", "region", "plot_domain"})
-        if (const char *text = RES_get(key)) return decode_resource(key, text, domain);
-    return 0;
+    return qor::guarded<int>(-1, [&]() -> int {
+        DOM_init(domain);
+        for (const char *key : {"grid_domain", "region", "plot_domain"})
+            if (const char *text = RES_get(key)) return decode_resource(key, text, domain);
+        return 0;
+    });
 }
 
 extern "C" int DOM_prompt_region(Domain *domain, int flag) {
-    if (!g_reg.prompt_region) return 0;
-    const char *plot = RES_get("plot_domain");
-    if (flag == 1 && plot) {
-        DOM_init(domain);
-        int result = fatal_if_invalid(decode_resource("plot_domain", plot, domain));
-        g_reg.prompt_region = 0;
-        if (result > 0) return result;
-    }
-    if (const char *region = RES_get("region")) {
-        int result = fatal_if_invalid(decode_resource("region", region, domain));
-        g_reg.prompt_region = 0;
-        if (result > 0) return result;
-    }
-    load_menu_once();
-    if (FLAG_batch()) {
-        int result = fatal_if_invalid(decode_first_region(domain));
-        g_reg.prompt_region = 0;
-        return result;
-    }
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        char answer[80] = "";
-        int choice = MENU_process("\n        Region Menu\n", g_reg.menu, g_reg.reg_menu_type,
-                                  "Enter the region: ", answer, 3);
-        if (same_word(answer, "list")) {
-            DOM_print_file("qor.reg");
-            continue;
+    return qor::guarded<int>(-1, [&]() -> int {
+        if (!g_reg.prompt_region) return 0;
+        const char *plot = RES_get("plot_domain");
+        if (flag == 1 && plot) {
+            DOM_init(domain);
+            int result = fatal_if_invalid(decode_resource("plot_domain", plot, domain));
+            g_reg.prompt_region = 0;
+            if (result > 0) return result;
         }
-        if (choice == -1) QOR_exit(0);
-        if (choice == 0) return 0;
-        // Typed at the prompt: the user's own text.
-        int result = qor::domain_decode(answer, domain, qor::Origin::kUser, "the region prompt");
-        if (result == -1) {
-            MESS_print(qor::kWarn, "Invalid domain\n");
-            continue;
+        if (const char *region = RES_get("region")) {
+            int result = fatal_if_invalid(decode_resource("region", region, domain));
+            g_reg.prompt_region = 0;
+            if (result > 0) return result;
         }
-        if (result == QOR_MISSING || result > 0) return result;
-    }
-    return -1;
+        load_menu_once();
+        if (FLAG_batch()) {
+            int result = fatal_if_invalid(decode_first_region(domain));
+            g_reg.prompt_region = 0;
+            return result;
+        }
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            char answer[80] = "";
+            int choice = MENU_process("\n        Region Menu\n", g_reg.menu, g_reg.reg_menu_type,
+                                      "Enter the region: ", answer, 3);
+            if (same_word(answer, "list")) {
+                DOM_print_file("qor.reg");
+                continue;
+            }
+            if (choice == -1) QOR_exit(0);
+            if (choice == 0) return 0;
+            // Typed at the prompt: the user's own text.
+            int result = qor::domain_decode(answer, domain, qor::Origin::kUser, "the region prompt");
+            if (result == -1) {
+                MESS_print(qor::kWarn, "Invalid domain\n");
+                continue;
+            }
+            if (result == QOR_MISSING || result > 0) return result;
+        }
+        return -1;
+    });
 }
 
 extern "C" int DOM_set_prompt_region(int val) {

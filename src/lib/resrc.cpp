@@ -1096,48 +1096,52 @@ int RES_enter(RES_defobj *obj, res_type key) {
 // ---------------------------------------------------------------------------
 
 int RES_init(int argc, char *const *argv, const res_type *res_key, const res_type *res_pos) {
-    FLAG_reset(QOR_MISSING);
+    return qor::guarded<int>(-1, [&]() -> int {
+        FLAG_reset(QOR_MISSING);
 
-    RES_defobj table[RES_MAX_DEFS];
-    int n = 0;
-    for (const res_type *list : {res_key, res_pos})
-        for (const res_type *k = list; k && *k != RES_null && n < RES_MAX_DEFS - 1; ++k)
-            RES_enter(&table[n++], *k);
-    RES_fill_obj(&table[n], nullptr, nullptr, nullptr, CV_none, nullptr, nullptr);
+        RES_defobj table[RES_MAX_DEFS];
+        int n = 0;
+        for (const res_type *list : {res_key, res_pos})
+            for (const res_type *k = list; k && *k != RES_null && n < RES_MAX_DEFS - 1; ++k)
+                RES_enter(&table[n++], *k);
+        RES_fill_obj(&table[n], nullptr, nullptr, nullptr, CV_none, nullptr, nullptr);
 
-    RES_decode(argc > 0 && argv ? argv[0] : "", "Qor", argc, argv, table);
+        RES_decode(argc > 0 && argv ? argv[0] : "", "Qor", argc, argv, table);
 
-    if (const char *tz = std::getenv("qortz")) DATE_set_TZ(tz);
-    return 1;
+        if (const char *tz = std::getenv("qortz")) DATE_set_TZ(tz);
+        return 1;
+    });
 }
 
 int RES_decode(const char * /*progname*/, const char * /*class_name*/, int argc,
                char *const *argv, RES_defobj *def_table) {
-    if (!argv) argc = 0;
-    RES_setCL(argc, argv);
-    DEF_prog();
+    return qor::guarded<int>(-1, [&]() -> int {
+        if (!argv) argc = 0;
+        RES_setCL(argc, argv);
+        DEF_prog();
 
-    if (const char *path = std::getenv("qordefault")) {
-        FromSource from(qor::Origin::kUser, "the environment (qordefault)");
-        RES_new(QOR_MISSING, "default", qor::cut(path, kValueSize - 1).c_str(), CV_string);
-    }
+        if (const char *path = std::getenv("qordefault")) {
+            FromSource from(qor::Origin::kUser, "the environment (qordefault)");
+            RES_new(QOR_MISSING, "default", qor::cut(path, kValueSize - 1).c_str(), CV_string);
+        }
 
-    Definitions defs{def_table, 0};
-    while (def_table && def_table[defs.count].def) ++defs.count;
+        Definitions defs{def_table, 0};
+        while (def_table && def_table[defs.count].def) ++defs.count;
 
-    pre_scan(argc, argv);
-    Window window = read_defaults_path(defs);
-    read_environment(defs);
-    decode_command_line(defs, window, argc, argv);
+        pre_scan(argc, argv);
+        Window window = read_defaults_path(defs);
+        read_environment(defs);
+        decode_command_line(defs, window, argc, argv);
 
-    if (window.connected) {
-        send_request(window, "quit");
-        read_answer(window);
-        window.connected = false;
-    }
+        if (window.connected) {
+            send_request(window, "quit");
+            read_answer(window);
+            window.connected = false;
+        }
 
-    convert_all(defs);
-    return 0;
+        convert_all(defs);
+        return 0;
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -1255,33 +1259,37 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
 // ---------------------------------------------------------------------------
 
 int RES_help_print(const char *name, const res_type *res_key, const res_type *res_pos) {
-    if (!name) name = "";
-    MESS_print(qor::kPrint, "%s syntax (version:%s)\n", name, QOR_version());
-    MESS_print(qor::kPrint, "   %s [options...]\n", name);
-    MESS_print(qor::kPrint, "Keyed options...\n");
-    MESS_print(qor::kPrint, " %-10s  Resource/defaults file name\n", "-df file");
-    MESS_print(qor::kPrint, " %-10s  Program name\n", "-na name");
-    for (const res_type *k = res_key; k && *k != RES_null; ++k) RES_help_item(*k);
-    MESS_print(qor::kPrint, "Positional options...\n");
-    for (const res_type *k = res_pos; k && *k != RES_null; ++k) RES_help_item(*k);
-    return 1;
+    return qor::guarded<int>(0, [&]() -> int {
+        if (!name) name = "";
+        MESS_print(qor::kPrint, "%s syntax (version:%s)\n", name, QOR_version());
+        MESS_print(qor::kPrint, "   %s [options...]\n", name);
+        MESS_print(qor::kPrint, "Keyed options...\n");
+        MESS_print(qor::kPrint, " %-10s  Resource/defaults file name\n", "-df file");
+        MESS_print(qor::kPrint, " %-10s  Program name\n", "-na name");
+        for (const res_type *k = res_key; k && *k != RES_null; ++k) RES_help_item(*k);
+        MESS_print(qor::kPrint, "Positional options...\n");
+        for (const res_type *k = res_pos; k && *k != RES_null; ++k) RES_help_item(*k);
+        return 1;
+    });
 }
 
 int RES_help_item(res_type res) {
-    const HelpRow *row = find_help(res);
-    if (!row) {
-        std::printf("%d\n", static_cast<int>(res));
+    return qor::guarded<int>(0, [&]() -> int {
+        const HelpRow *row = find_help(res);
+        if (!row) {
+            std::printf("%d\n", static_cast<int>(res));
+            return 1;
+        }
+        if (row->description)
+            MESS_print(qor::kPrint, " %-10s  %s\n", row->option, row->description);
+        else
+            MESS_print(qor::kPrint, " %-10s\n", row->option);
+        for (const HelpLine &line : row->more) {
+            if (!line.text) break;
+            MESS_print(qor::kPrint, "%*s%s\n", line.indent, "", line.text);
+        }
         return 1;
-    }
-    if (row->description)
-        MESS_print(qor::kPrint, " %-10s  %s\n", row->option, row->description);
-    else
-        MESS_print(qor::kPrint, " %-10s\n", row->option);
-    for (const HelpLine &line : row->more) {
-        if (!line.text) break;
-        MESS_print(qor::kPrint, "%*s%s\n", line.indent, "", line.text);
-    }
-    return 1;
+    });
 }
 
 // Only the fuzz targets call this: they decode millions of command lines in

@@ -282,9 +282,11 @@ extern "C" char *create_string(const char *str) {
 }
 
 extern "C" char *create_strcat(const char *oldstr, const char *delim, const char *string) {
-    if (!string) return nullptr;
-    std::string joined = std::string(oldstr ? oldstr : "") + (delim ? delim : "") + string;
-    return create_string(joined.c_str());
+    return qor::guarded<char *>(nullptr, [&]() -> char * {
+        if (!string) return nullptr;
+        std::string joined = std::string(oldstr ? oldstr : "") + (delim ? delim : "") + string;
+        return create_string(joined.c_str());
+    });
 }
 
 extern "C" int parse_string(const char *str, char delim, int *argc, char ***argv) {
@@ -309,20 +311,24 @@ extern "C" int parse_string(const char *str, char delim, int *argc, char ***argv
 }
 
 extern "C" int parse_command(const char *str, int *argc, char ***argv) {
-    clear_parsed(argc, argv);
-    if (!str || !*str || !argc || !argv) return -1;
-    return split_command(std::string(str + std::strspn(str, " ")), argc, argv);
+    return qor::guarded<int>(-1, [&]() -> int {
+        clear_parsed(argc, argv);
+        if (!str || !*str || !argc || !argv) return -1;
+        return split_command(std::string(str + std::strspn(str, " ")), argc, argv);
+    });
 }
 
 extern "C" int parse_command_line(const char *command, const char *string, int *argc, char ***argv) {
-    clear_parsed(argc, argv);
-    if (!string || !argc || !argv) return -1;
-    if (!command) command = "";
-    if (!*command && !*string) return -1;
-    // The command goes in front unchanged; only the arguments lose their
-    // leading blanks.
-    std::string text = std::string(command) + " " + (string + std::strspn(string, " "));
-    return split_command(std::move(text), argc, argv);
+    return qor::guarded<int>(-1, [&]() -> int {
+        clear_parsed(argc, argv);
+        if (!string || !argc || !argv) return -1;
+        if (!command) command = "";
+        if (!*command && !*string) return -1;
+        // The command goes in front unchanged; only the arguments lose their
+        // leading blanks.
+        std::string text = std::string(command) + " " + (string + std::strspn(string, " "));
+        return split_command(std::move(text), argc, argv);
+    });
 }
 
 extern "C" int free_parsed_array(int argc, char **argv) {

@@ -265,68 +265,78 @@ extern "C" int QOR_get_pid(void) { return static_cast<int>(getpid()); }
 // --- Prompts -------------------------------------------------------------------
 
 extern "C" int QOR_set_command(const char *string) {
-    if (string == nullptr) return 0;
-    if (strnicmp(string, "set", 3) == 0) {
-        run_set_command(string);
-        return 1;
-    }
-    if (strnicmp(string, "exit", 4) == 0) QOR_exit(0);
-    return 0;
+    return qor::guarded<int>(0, [&]() -> int {
+        if (string == nullptr) return 0;
+        if (strnicmp(string, "set", 3) == 0) {
+            run_set_command(string);
+            return 1;
+        }
+        if (strnicmp(string, "exit", 4) == 0) QOR_exit(0);
+        return 0;
+    });
 }
 
 // An empty line keeps the buffer's previous word, which still goes to the
 // command check.
 extern "C" char *QOR_promptl(const char *prompt, char *str) {
-    if (str == nullptr && (str = allocate_answer(kWordBufferSize)) == nullptr) return nullptr;
-    for (;;) {
-        std::string line = read_answer(prompt);
-        std::string word = first_word(line, kWordMax);
-        bool converted = !word.empty();
-        if (converted) std::memcpy(str, word.c_str(), word.size() + 1);
-        if (!ask_again(str, converted, line)) return str;
-    }
+    return qor::guarded<char *>(static_cast<char *>(nullptr), [&]() -> char * {
+        if (str == nullptr && (str = allocate_answer(kWordBufferSize)) == nullptr) return nullptr;
+        for (;;) {
+            std::string line = read_answer(prompt);
+            std::string word = first_word(line, kWordMax);
+            bool converted = !word.empty();
+            if (converted) std::memcpy(str, word.c_str(), word.size() + 1);
+            if (!ask_again(str, converted, line)) return str;
+        }
+    });
 }
 
 extern "C" char *QOR_prompts(const char *prompt, char *str, int length) {
-    // A buffer of ours holds at least two characters (one and the end); the
-    // caller's buffer holds `length` and no more is written to it.
-    const bool own = str == nullptr;
-    if (own && length <= 1) length = 2;
-    if (own && (str = allocate_answer(static_cast<std::size_t>(length) + 1)) == nullptr)
-        return nullptr;
-    const std::size_t room = length > 0 ? static_cast<std::size_t>(length) : 0;
-    if (room == 1) str[0] = '\0';
-    for (;;) {
-        std::string line = read_answer(prompt);
-        const bool converted = !first_word(line, 1).empty();
-        if (converted && room > 0) {
-            const std::string word = first_word(line, room - 1);
-            std::memcpy(str, word.c_str(), word.size() + 1);
+    return qor::guarded<char *>(static_cast<char *>(nullptr), [&]() -> char * {
+        // A buffer of ours holds at least two characters (one and the end); the
+        // caller's buffer holds `length` and no more is written to it.
+        const bool own = str == nullptr;
+        if (own && length <= 1) length = 2;
+        if (own && (str = allocate_answer(static_cast<std::size_t>(length) + 1)) == nullptr)
+            return nullptr;
+        const std::size_t room = length > 0 ? static_cast<std::size_t>(length) : 0;
+        if (room == 1) str[0] = '\0';
+        for (;;) {
+            std::string line = read_answer(prompt);
+            const bool converted = !first_word(line, 1).empty();
+            if (converted && room > 0) {
+                const std::string word = first_word(line, room - 1);
+                std::memcpy(str, word.c_str(), word.size() + 1);
+            }
+            if (!ask_again(line.c_str(), converted, line)) return str;
         }
-        if (!ask_again(line.c_str(), converted, line)) return str;
-    }
+    });
 }
 
 extern "C" float QOR_promptf(const char *prompt) {
-    for (;;) {
-        std::string line = read_answer(prompt);
-        char *end = nullptr;
-        float value = std::strtof(line.c_str(), &end);
-        bool converted = end != line.c_str();
-        if (!ask_again(line.c_str(), converted, line)) return converted ? value : 0.0f;
-    }
+    return qor::guarded<float>(0.0f, [&]() -> float {
+        for (;;) {
+            std::string line = read_answer(prompt);
+            char *end = nullptr;
+            float value = std::strtof(line.c_str(), &end);
+            bool converted = end != line.c_str();
+            if (!ask_again(line.c_str(), converted, line)) return converted ? value : 0.0f;
+        }
+    });
 }
 
 // A number beyond the range of int gives the nearest int.
 extern "C" int QOR_promptd(const char *prompt) {
-    for (;;) {
-        std::string line = read_answer(prompt);
-        char *end = nullptr;
-        long value = std::strtol(line.c_str(), &end, 10);
-        bool converted = end != line.c_str();
-        if (!ask_again(line.c_str(), converted, line))
-            return converted ? static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX)) : 0;
-    }
+    return qor::guarded<int>(0, [&]() -> int {
+        for (;;) {
+            std::string line = read_answer(prompt);
+            char *end = nullptr;
+            long value = std::strtol(line.c_str(), &end, 10);
+            bool converted = end != line.c_str();
+            if (!ask_again(line.c_str(), converted, line))
+                return converted ? static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX)) : 0;
+        }
+    });
 }
 
 // --- Time ----------------------------------------------------------------------
@@ -467,14 +477,16 @@ extern "C" int QOR_chk_proc(int proc) {
 }
 
 extern "C" int QOR_get_virt_mem(void) {
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(getpid()));
-    qor::Stream fp = qor::open_stream(path, "r", qor::Origin::kUser, "the process status");
-    if (!fp) return 0;
-    std::string line;
-    char buf[512];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, fp.get())) > 0) line.append(buf, n);
-    unsigned long long bytes = vsize_from_stat(line);
-    return bytes > static_cast<unsigned long long>(INT_MAX) ? INT_MAX : static_cast<int>(bytes);
+    return qor::guarded<int>(0, [&]() -> int {
+        char path[32];
+        std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(getpid()));
+        qor::Stream fp = qor::open_stream(path, "r", qor::Origin::kUser, "the process status");
+        if (!fp) return 0;
+        std::string line;
+        char buf[512];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, fp.get())) > 0) line.append(buf, n);
+        unsigned long long bytes = vsize_from_stat(line);
+        return bytes > static_cast<unsigned long long>(INT_MAX) ? INT_MAX : static_cast<int>(bytes);
+    });
 }

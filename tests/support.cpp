@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,28 +43,98 @@ std::string read_file(const std::string &path) {
     return s.str();
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Forks a child with its standard streams from and into the files named and
+// its working directory set, that runs `child` (which never returns).
+pid_t fork_with_streams(const std::string &in, const std::string &out, const std::string &err,
+                        const std::string &dir, const std::function<void()> &child) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    int i = open(in.c_str(), O_RDONLY);
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (i < 0 || o < 0 || e < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    dup2(i, 0);
+    dup2(o, 1);
+    dup2(e, 2);
+    for (int fd : {i, o, e})
+        if (fd > 2) close(fd);
+    child();
+    _exit(127);
+}
+
+[[noreturn]] void exec_program(const Program &p) {
+    std::vector<std::string> args = p.args, env = p.env;
+    if (!p.argv0.empty()) args[0] = p.argv0;
+    std::vector<char *> argv, envp;
+    for (auto &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto &v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    execve(p.args[0].c_str(), argv.data(), envp.data());
+    _exit(127);
+}
+
+// Waits for a child to its end, killing it at the time limit.
+ChildResult finish(pid_t pid, const std::string &out, const std::string &err, double seconds,
+                   Clock::time_point t0) {
+    ChildResult r;
+    r.status = wait_child(pid, seconds);
+    if (r.status < 0) {
+        kill(pid, SIGKILL);
+        int ws = 0;
+        waitpid(pid, &ws, 0);
+        r.status = 128 + SIGKILL;
+        r.hung = true;
+    }
+    r.seconds = seconds_since(t0);
+    r.out = read_file(out);
+    r.err = read_file(err);
+    return r;
+}
+
+}  // namespace
+
+int wait_child(pid_t pid, double seconds) {
+    auto t0 = Clock::now();
+    for (;;) {
+        int ws = 0;
+        if (waitpid(pid, &ws, WNOHANG) == pid) return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        if (seconds_since(t0) > seconds) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 ChildResult run_in_child(const std::function<int()> &body, const std::string &input, int seconds) {
     TempDir io;
     io.write("in", input);
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open((io / "in").c_str(), O_RDONLY);
-        int out = open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        alarm(seconds);
+    const auto t0 = Clock::now();
+    pid_t pid = fork_with_streams(io / "in", io / "out", io / "err", ".", [&] {
+        alarm(static_cast<unsigned>(seconds));
         int status = body();
         std::fflush(nullptr);
         _exit(status);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    ChildResult r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = read_file(io / "out");
-    r.err = read_file(io / "err");
-    return r;
+    });
+    return finish(pid, io / "out", io / "err", seconds + 5, t0);
+}
+
+ChildResult run_program(const Program &program) {
+    TempDir io;
+    io.write("in", program.input);
+    const auto t0 = Clock::now();
+    pid_t pid = fork_with_streams(io / "in", io / "out", io / "err", program.dir,
+                                  [&] { exec_program(program); });
+    return finish(pid, io / "out", io / "err", program.seconds, t0);
+}
+
+pid_t start_program(const Program &program, const std::string &out, const std::string &err) {
+    return fork_with_streams("/dev/null", out, err, program.dir, [&] { exec_program(program); });
 }

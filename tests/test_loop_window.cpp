@@ -49,74 +49,15 @@ void remove_queue_by_key(int key) {
     if (id >= 0) msgctl(id, IPC_RMID, nullptr);
 }
 
-double seconds_since(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-// Waits up to `seconds` for a child; its exit status (128 + signal when
-// killed), or -1 while it still runs.
-int wait_for(pid_t pid, double seconds) {
-    auto t0 = Clock::now();
-    for (;;) {
-        int ws = 0;
-        if (waitpid(pid, &ws, WNOHANG) == pid)
-            return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
-        if (seconds_since(t0) > seconds) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-std::vector<char *> c_strings(std::vector<std::string> &words) {
-    std::vector<char *> out;
-    for (auto &w : words) out.push_back(w.data());
-    out.push_back(nullptr);
-    return out;
-}
-
-// Starts a program with standard input from /dev/null and its output in
-// files; the environment holds PATH only.
-pid_t spawn(std::vector<std::string> argv, const std::string &cwd, const std::string &out,
-            const std::string &err) {
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
-    auto args = c_strings(argv);
-    auto envp = c_strings(env);
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(cwd.c_str()) != 0) _exit(126);
-        int in = open("/dev/null", O_RDONLY);
-        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(in, 0);
-        dup2(o, 1);
-        dup2(e, 2);
-        execve(args[0], args.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-struct ToolRun {
-    std::string out, err;
-    int status = -1;
-    double seconds = 0;
-};
-
-// Runs the tool in `dir` and waits for it (killed after a minute).
-ToolRun run_tool(const TempDir &dir, std::vector<std::string> args) {
-    args.insert(args.begin(), BRENVIK_PATH);
-    auto t0 = Clock::now();
-    pid_t pid = spawn(args, dir.path(), dir / "tool.out", dir / "tool.err");
-    ToolRun r;
-    r.status = wait_for(pid, 60);
-    if (r.status < 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    r.seconds = seconds_since(t0);
-    r.out = read_file(dir / "tool.out");
-    r.err = read_file(dir / "tool.err");
-    return r;
+// The tool in `dir` with the arguments given; the environment holds PATH
+// only.
+ChildResult run_tool(const TempDir &dir, std::vector<std::string> args) {
+    Program p;
+    p.args = {BRENVIK_PATH};
+    p.args.insert(p.args.end(), args.begin(), args.end());
+    p.env = {"PATH=/usr/bin:/bin"};
+    p.dir = dir.path();
+    return run_program(p);
 }
 
 struct PeerOptions {
@@ -150,7 +91,7 @@ public:
     ~Peer() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
-            if (wait_for(pid_, 5) < 0) {
+            if (wait_child(pid_, 5) < 0) {
                 kill(pid_, SIGKILL);
                 waitpid(pid_, nullptr, 0);
             }
@@ -169,7 +110,7 @@ public:
     pid_t pid() const { return pid_; }
     // The peer's exit status once it has ended (-1 while it runs).
     int wait(double seconds) {
-        int status = wait_for(pid_, seconds);
+        int status = wait_child(pid_, seconds);
         if (status >= 0) pid_ = -1;
         return status;
     }
@@ -185,15 +126,19 @@ private:
         if (type_ == kSocketType) args.push_back("-s");
         if (!o.silent.empty()) args.insert(args.end(), {"-q", o.silent});
         args.insert(args.end(), o.table.begin(), o.table.end());
-        pid_t pid = spawn(args, dir_.path(), dir_ / "out", dir_ / "err");
+        Program p;
+        p.args = args;
+        p.env = {"PATH=/usr/bin:/bin"};
+        p.dir = dir_.path();
+        pid_t pid = start_program(p, dir_ / "out", dir_ / "err");
         auto t0 = Clock::now();
-        while (seconds_since(t0) < 10) {
+        while (std::chrono::duration<double>(Clock::now() - t0).count() < 10) {
             struct stat st;
             if (stat((dir_ / "ready").c_str(), &st) == 0) {
                 pid_ = pid;
                 return;
             }
-            int status = wait_for(pid, 0);
+            int status = wait_child(pid, 0);
             if (status >= 0) {
                 EXPECT_EQ(status, kPeerTaken) << read_file(dir_ / "err");
                 return;  // channel taken: try another
@@ -229,7 +174,7 @@ TEST(LoopWindow, ValuesComeFromTheWindowAndSettingsGoBack) {
     ASSERT_TRUE(peer.running());
     TempDir dir;
     std::string defaults = dir.write("my.def", "*file_path /data/x\n");
-    ToolRun r = run_tool(dir, {"-df=" + defaults + ":#" + std::to_string(peer.number()), "-pa=to=5",
+    ChildResult r = run_tool(dir, {"-df=" + defaults + ":#" + std::to_string(peer.number()), "-pa=to=5",
                                "-ba", "1000"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(" 304.8000 meters\n"), std::string::npos)
@@ -250,7 +195,7 @@ TEST(LoopWindow, MissingWindowIsReportedAndStartUpGoesOn) {
     while (queue_exists(key)) key = random_key();
     TempDir dir;
     std::string n = std::to_string(key);
-    ToolRun r = run_tool(dir, {"-df=#" + n, "-va=Hm", "0"});
+    ChildResult r = run_tool(dir, {"-df=#" + n, "-va=Hm", "0"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "VUReror window: " + n + " not running or no message queue exists\n");
     EXPECT_NE(r.out.find("0.0000 meters"), std::string::npos) << r.out;
@@ -262,7 +207,7 @@ TEST(LoopWindow, SilentWindowEndsTheToolWithStatus7) {
     Peer peer(silent_window("handshake"));
     ASSERT_TRUE(peer.running());
     TempDir dir;
-    ToolRun r = run_tool(dir, {"-df=#" + std::to_string(peer.number()), "-va=Hm", "0"});
+    ChildResult r = run_tool(dir, {"-df=#" + std::to_string(peer.number()), "-va=Hm", "0"});
     EXPECT_EQ(r.status, 7);
     EXPECT_EQ(r.err, "Queue not responding!!\n");
     EXPECT_EQ(r.out.find("meters"), std::string::npos);

@@ -522,8 +522,10 @@ TEST_F(CdfWritable, ShapesAndPositionsOverTenDimensionsAreRefused) {
     EXPECT_EQ(CDF_get_float(temp_), -9999.0f);
 
     // A range of two strings would not fit the buffer of one.
+    char one[5];
     ASSERT_EQ(CDF_set_range(1, 0, 2), 0);
-    EXPECT_EQ(CDF_get_str(id_, 4, str), 0);
+    EXPECT_EQ(CDF_get_str(id_, 4, one), 0);
+    EXPECT_EQ(one[0], '\0');
     // A string needs exactly one dimension after the position.
     ASSERT_EQ(CDF_set_pos(0), 0);
     EXPECT_EQ(CDF_put_str(id_, "A"), 0);

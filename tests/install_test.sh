@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build into a fresh prefix, runs the installed tool from there
 # and builds a C program and a CMake project against the installed library,
-# with no change to the environment.
+# with no change to the environment; then the same for the netCDF access
+# layer, and checks that no installed program loads netCDF.
 set -eu
 build=$1
 src=$2
@@ -13,7 +14,8 @@ trap 'rm -rf "$prefix"' EXIT
 
 for f in bin/brenvik include/qor.h include/qorresrc.h include/qorcty.h include/qorgrd.h \
          include/qorupa.h include/qorraw.h lib/libqor.a lib/pkgconfig/qor.pc \
-         lib/cmake/qor/qorConfig.cmake share/man/man1/brenvik.1 share/qor/qor.reg share/qor/sao.cty; do
+         lib/cmake/qor/qorConfig.cmake share/man/man1/brenvik.1 share/qor/qor.reg share/qor/sao.cty \
+         lib/libqor_netcdf.a lib/pkgconfig/qor-netcdf.pc lib/cmake/qor/qorNetcdfTargets.cmake; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 
@@ -30,4 +32,32 @@ cc -std=c11 -Wall -Wextra -Werror -o "$prefix/cprog" "$src/install/cprog.c" \
 "$cmake" -S "$src/install/cmake_consumer" -B "$prefix/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 "$cmake" --build "$prefix/consumer" >/dev/null
 "$prefix/consumer/consumer"
+
+# The same without pkg-config's netCDF module: a consumer of qor::qor alone
+# needs no netCDF.
+"$cmake" -S "$src/install/cmake_consumer" -B "$prefix/consumer-nonetcdf" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DPKG_CONFIG_EXECUTABLE=/bin/false >/dev/null
+"$cmake" --build "$prefix/consumer-nonetcdf" >/dev/null
+"$prefix/consumer-nonetcdf/consumer"
+
+# The netCDF access layer: a C program through pkg-config qor-netcdf, a C++
+# program through find_package(qor) and qor::netcdf.
+cc -std=c11 -Wall -Wextra -Werror -o "$prefix/cnetcdf" "$src/install/cnetcdf.c" \
+   $(pkg-config --cflags --libs qor-netcdf)
+"$prefix/cnetcdf" "$prefix/c.nc"
+"$cmake" -S "$src/install/cmake_netcdf_consumer" -B "$prefix/netcdf_consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+"$cmake" --build "$prefix/netcdf_consumer" >/dev/null
+"$prefix/netcdf_consumer/netcdf_consumer" "$prefix/cxx.nc"
+
+# Only programs that use the layer load netCDF: not the installed ones (the
+# layer's own consumers show that the check sees netCDF where it is).
+for p in "$prefix"/bin/*; do
+    if ldd "$p" 2>&1 | grep -i netcdf; then
+        echo "installed program loads netCDF: $p"
+        exit 1
+    fi
+done
+for p in "$prefix/cnetcdf" "$prefix/netcdf_consumer/netcdf_consumer"; do
+    ldd "$p" | grep -q libnetcdf || { echo "no netCDF seen in $p"; exit 1; }
+done
 echo "install test passed"

@@ -13,6 +13,8 @@
 //   -r READY     created (holding the pid) once the channel is served
 //   -q all       never answer anything, not even a connection request
 //   -q handshake answer connection requests only
+//   -q flood     answer every "query res" with lines that never end
+//   -n           send value lines without their trailing "\n"
 //   -t SECONDS   own time limit (default 60), so it never outlives a test
 //   NAME=LINE    the window's resources: "query res NAME" is answered with
 //                each LINE given for NAME plus "\n" (flag 0), then a
@@ -51,7 +53,8 @@ struct Options {
     bool sockets = false;
     std::string log;
     std::string ready;
-    std::string silent;  // "", "all" or "handshake"
+    std::string silent;  // "", "all", "handshake" or "flood"
+    bool no_newline = false;
     int limit = 60;
     std::vector<std::pair<std::string, std::string>> table;
 };
@@ -85,12 +88,14 @@ bool parse(int argc, char **argv, Options &o) {
         else if (a == "-l" && has_next) o.log = argv[++i];
         else if (a == "-r" && has_next) o.ready = argv[++i];
         else if (a == "-q" && has_next) o.silent = argv[++i];
+        else if (a == "-n") o.no_newline = true;
         else if (a == "-t" && has_next) o.limit = std::atoi(argv[++i]);
         else if (a.find('=') != std::string::npos && a[0] != '-')
             o.table.emplace_back(a.substr(0, a.find('=')), a.substr(a.find('=') + 1));
         else return false;
     }
-    return o.number >= 0 && (o.silent.empty() || o.silent == "all" || o.silent == "handshake");
+    return o.number >= 0 &&
+           (o.silent.empty() || o.silent == "all" || o.silent == "handshake" || o.silent == "flood");
 }
 
 void log_line(const std::string &path, const std::string &line) {
@@ -116,8 +121,11 @@ void announce_ready(const std::string &path) {
 }
 
 void answer_query(int qid, int conn, const Options &o, const std::string &name) {
+    if (o.silent == "flood") {
+        for (;;) MQ_sput(qid, conn, 0, "%s", "more\n");  // ends by signal or time limit
+    }
     for (const auto &[key, line] : o.table)
-        if (key == name) MQ_sput(qid, conn, 0, "%s\n", line.c_str());
+        if (key == name) MQ_sput(qid, conn, 0, o.no_newline ? "%s" : "%s\n", line.c_str());
     MQ_sput(qid, conn, kCompleteFlag, "%s", "");
 }
 
@@ -167,7 +175,7 @@ int main(int argc, char **argv) {
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: mq_peer -k NUM [-o OFFSET] [-s] [-l LOG] [-r READY] "
-                     "[-q all|handshake] [-t SECONDS] [NAME=LINE ...]\n");
+                     "[-q all|handshake|flood] [-n] [-t SECONDS] [NAME=LINE ...]\n");
         return kStatusUsage;
     }
     install(SIGTERM, on_stop);

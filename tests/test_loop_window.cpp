@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 #include <chrono>
 #include <random>
 #include <string>
@@ -63,7 +64,8 @@ ChildResult run_tool(const TempDir &dir, std::vector<std::string> args) {
 struct PeerOptions {
     int type = kQueueType;
     bool with_offset = false;         // serve channel 7 at a random offset
-    std::string silent;               // "", "all" or "handshake"
+    std::string silent;               // "", "all", "handshake" or "flood"
+    bool no_newline = false;          // value lines without their "\n"
     std::vector<std::string> table;   // NAME=LINE
     int limit = 60;
 };
@@ -125,6 +127,7 @@ private:
                                          dir_ / "ready", "-t", std::to_string(o.limit)};
         if (type_ == kSocketType) args.push_back("-s");
         if (!o.silent.empty()) args.insert(args.end(), {"-q", o.silent});
+        if (o.no_newline) args.push_back("-n");
         args.insert(args.end(), o.table.begin(), o.table.end());
         Program p;
         p.args = args;
@@ -214,6 +217,76 @@ TEST(LoopWindow, SilentWindowEndsTheToolWithStatus7) {
     EXPECT_GT(r.seconds, 15);
     EXPECT_LT(r.seconds, 45);
     EXPECT_EQ(peer.log(), std::string("(connect 3)\n") + kQueries);
+}
+
+// A window that keeps sending "more to come" lines cannot keep the tool:
+// the answer is bounded, and the tool ends with status 7 well within the
+// time limit.
+TEST(LoopWindow, FloodingWindowEndsTheToolWithStatus7) {
+    Peer peer(silent_window("flood"));
+    ASSERT_TRUE(peer.running());
+    TempDir dir;
+    ChildResult r = run_tool(dir, {"-df=#" + std::to_string(peer.number()), "-va=Hm", "0"});
+    EXPECT_EQ(r.status, 7);
+    EXPECT_EQ(r.err, "Queue not responding!!\n");
+    EXPECT_EQ(r.out.find("meters"), std::string::npos);
+    EXPECT_LT(r.seconds, 30);
+}
+
+// A value line without its line end keeps its last character: "Hft", not
+// "Hf".
+TEST(LoopWindow, ValueWithoutLineEndKeepsItsLastCharacter) {
+    PeerOptions o = window_with({"variable=Hft"});
+    o.no_newline = true;
+    Peer peer(o);
+    ASSERT_TRUE(peer.running());
+    TempDir dir;
+    ChildResult r = run_tool(dir, {"-df=#" + std::to_string(peer.number()), "-ba", "1000"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" 304.8000 meters\n"), std::string::npos) << r.out;
+}
+
+// A window's answers are data: a log command in them is not run, the
+// warning says where it came from, and the rest of the setting applies.
+TEST(LoopWindow, CommandFromTheWindowIsNotRun) {
+    TempDir dir;
+    const std::string marker = dir / "PWNED";
+    Peer peer(window_with({"message=print,+fi:|touch " + marker}));
+    ASSERT_TRUE(peer.running());
+    const std::string n = std::to_string(peer.number());
+    ChildResult r = run_tool(dir, {"-df=#" + n, "-va=Hm", "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::ifstream(marker).good()) << "the window's command ran";
+    EXPECT_EQ(r.err, "Command \"touch " + marker + "\" from loop window " + n +
+                         " not run: to allow it, give the setting on the command line or in the "
+                         "environment\n");
+    EXPECT_EQ(r.out.find("STANDARD ATMOSPHERE"), std::string::npos) << "print level applied";
+    EXPECT_NE(r.out.find("0.0000 meters"), std::string::npos) << r.out;
+}
+
+// Another user's queue is not a window of ours: the tool warns and goes on
+// without it, and nothing of its own is sent there.
+TEST(LoopWindow, AnotherUsersQueueIsRefused) {
+    if (getuid() != 0) GTEST_SKIP() << "making a queue owned by another user needs root";
+    int key = random_key();
+    while (queue_exists(key)) key = random_key();
+    int qid = msgget(key, IPC_CREAT | IPC_EXCL | 0600);
+    ASSERT_GE(qid, 0);
+    msqid_ds st {};
+    ASSERT_EQ(msgctl(qid, IPC_STAT, &st), 0);
+    st.msg_perm.uid = 65534;  // nobody
+    ASSERT_EQ(msgctl(qid, IPC_SET, &st), 0);
+    TempDir dir;
+    const std::string n = std::to_string(key);
+    ChildResult r = run_tool(dir, {"-df=#" + n, "-va=Hm", "0"});
+    msgctl(qid, IPC_STAT, &st);
+    const unsigned long sent = st.msg_qnum;
+    msgctl(qid, IPC_RMID, nullptr);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "Message queue " + n + " belongs to another user: not used\n"
+                     "VUReror window: " + n + " unable to connect\n");
+    EXPECT_EQ(sent, 0u) << "nothing is sent to another user's queue";
+    EXPECT_NE(r.out.find("0.0000 meters"), std::string::npos) << r.out;
 }
 
 // The same conversation through the library's client over both transports,

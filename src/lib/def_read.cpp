@@ -413,6 +413,8 @@ int def_open(const char *filename, Origin origin, const char *source) {
     });
 }
 
+std::string def_file_name() { return state().file_name; }
+
 }  // namespace qor
 
 extern "C" int DEF_close(void) {

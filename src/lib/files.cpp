@@ -470,12 +470,13 @@ extern "C" int FILE_reset_time(void) {
 extern "C" int FILE_set_name_conv(const char *str) {
     return qor::guarded<int>(-1, [&]() -> int {
         NamingConv &n = state().naming;
-        n.hconv.clear();
         if (!str) return 0;
         int late_off = n.late_off;
         char conv[FILE_NAME_LEN] = "", hconv[FILE_NAME_LEN] = "";
         const char *p = str;
+        // A text whose offset is no number in range is refused whole.
         if (!qor::scan_int(p, late_off)) return 0;
+        n.hconv.clear();
         n.late_off = late_off;
         const int got = std::sscanf(p, "%159s %159s", conv, hconv);
         if (got >= 1) n.conv = conv;
@@ -702,17 +703,24 @@ Stream open_stream(const char *file, const char *access, Origin origin, const ch
     if (is_stdio(file)) return Stream(access[0] == 'r' ? stdin : stdout, Stream::Kind::kStandard);
     if (file[0] == '|') {
         if (origin != Origin::kUser) {
-            MESS_print(kWarn,
-                       "Command \"%s\" from %s not run: to allow it, give the setting on the command "
-                       "line or in the environment\n",
-                       escaped(cut(file + 1, kNameMax)).c_str(), source ? source : "data");
+            // Shown whatever the message level: the level may have been set
+            // by the same data.
+            const std::string text = "Command \"" + escaped(cut(file + 1, kNameMax)) + "\" from " +
+                                     (source ? source : "data") +
+                                     " not run: to allow it, give the setting on the command line "
+                                     "or in the environment\n";
+            if (!MESS_print(kWarn, "%s", text.c_str())) std::fputs(text.c_str(), stderr);
+            errno = EPERM;
             return {};
         }
         HoldStandardDescriptors hold;
         return Stream(::popen(file + 1, access[0] == 'r' ? "re" : "we"), Stream::Kind::kPipe);
     }
     std::string name;
-    if (!expanded(file, name)) return {};
+    if (!expanded(file, name)) {
+        errno = ENAMETOOLONG;
+        return {};
+    }
     if (access[0] == 'w' || access[0] == 'a') {
         std::replace(name.begin(), name.end(), '\\', '/');
         FILE_make_dir(name.data(), 1);

@@ -158,6 +158,8 @@ int mess_set_str(const char *str, Origin origin, const char *source);
 // Opens a defaults file, as DEF_open: a "|command" name runs only when it
 // came from the user.
 int def_open(const char *filename, Origin origin, const char *source);
+// The name of the defaults file open now (a directory's file resolved).
+std::string def_file_name();
 // The position of a location, as CTY_get_loc: the location file's name has
 // the origin given (the city_file and file_path resources their own).
 int cty_get_loc(const char *city_file, const char *id, float *lat, float *lon, Origin origin,

@@ -52,7 +52,7 @@ struct MessState {
     qor::Origin filename_origin = qor::Origin::kUser;
     // The first destination that could not be opened or written, and why;
     // empty while every message reached all of its destinations.
-    char failure[kFileNameSize + 80] = {};
+    char failure[1024] = {};
 };
 
 MessState state;
@@ -209,6 +209,9 @@ void apply_file_item(const FileItem &item, const std::string &text, qor::Origin 
     }
     const int err = errno ? errno : EINVAL;
     state.out = kOutNormal;
+    // A command refused for where it came from was said already; it is no
+    // failure of the program's output.
+    if (err == EPERM && name[0] == '|') return;
     note_failure(destination_name(name.c_str()).c_str(), err);
     MESS_print(qor::kWarn, "Cannot open %s: %s; messages go to the terminal\n",
                destination_name(name.c_str()).c_str(), std::strerror(err));

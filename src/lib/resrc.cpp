@@ -472,9 +472,11 @@ void scan_fields(const char *text, const char *pattern, std::initializer_list<in
     }
 }
 
-// A count of minutes backwards: the number negated, where that is a number.
+// A count of minutes backwards: the number negated; one that cannot be
+// negated counts as not given.
 void negate(int &value) {
-    if (value != QOR_MISSING && value != INT_MIN) value = -value;
+    if (value == INT_MIN) value = QOR_MISSING;
+    else if (value != QOR_MISSING) value = -value;
 }
 
 Date parse_hour_text(const char *data) {
@@ -705,7 +707,7 @@ void read_defaults_file(const Definitions &defs, const char *file) {
     // The file's name has the origin of the search path; what the file holds
     // is data.
     if (qor::def_open(file, qor::resource_origin("default"), "the defaults search path") != 0) return;
-    FromSource from(qor::Origin::kData, std::string("defaults file ") + (*file ? file : "./.qordef"));
+    FromSource from(qor::Origin::kData, "defaults file " + qor::def_file_name());
     char name[kNameSize];
     char value[kValueSize];
     while (DEF_get(name, value) > 0) {

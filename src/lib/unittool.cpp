@@ -329,6 +329,32 @@ std::optional<Conversion> resolve(const char *iunit, const char *ounit) {
     return found;
 }
 
+// Fields are converted in blocks of a fixed size with vector instructions
+// where the compiler offers them: four values at a time, the arithmetic of
+// Conversion::apply in the same order (so the same results), each missing
+// value put back afterwards. Written out because the compiler will not
+// vectorise a division that a missing value skips.
+constexpr long kBlock = 16;
+
+#if defined(__GNUC__) || defined(__clang__)
+typedef float Lanes __attribute__((vector_size(16)));
+constexpr long kLanes = sizeof(Lanes) / sizeof(float);
+
+void convert_block(const Conversion &c, float *values) {
+    for (long j = 0; j < kBlock; j += kLanes) {
+        Lanes v;
+        std::memcpy(&v, values + j, sizeof v);
+        const Lanes r = (c.offset + c.scale * (c.in_factor * v)) / c.out_factor;
+        const Lanes out = v == kMissing ? v : r;
+        std::memcpy(values + j, &out, sizeof out);
+    }
+}
+#else
+void convert_block(const Conversion &c, float *values) {
+    for (long j = 0; j < kBlock; ++j) values[j] = c.apply(values[j]);
+}
+#endif
+
 // --- Labels ------------------------------------------------------------------------
 
 struct Label {
@@ -382,12 +408,9 @@ extern "C" int UNIT_cvt_array(float *values, long n, const char *iunit, const ch
     }
     if (!c) return -1;
     if (c->identity) return 0;
-    const Conversion k = *c;
-    for (long i = 0; i < n; ++i) {
-        const float v = values[i];
-        const float r = (k.offset + k.scale * (k.in_factor * v)) / k.out_factor;
-        values[i] = v == kMissing ? v : r;
-    }
+    long i = 0;
+    for (; i + kBlock <= n; i += kBlock) convert_block(*c, values + i);
+    for (; i < n; ++i) values[i] = c->apply(values[i]);
     return 0;
 }
 

@@ -2,7 +2,8 @@
 // from K to degF (one remembered pair) value by value with UNIT_cvt, as a
 // field with UNIT_cvt_array, and with udunits2's converter both ways
 // (cv_convert_float per value, cv_convert_floats per field). After the
-// runs it prints the two ratios that matter:
+// runs it prints the two ratios that matter, from the median CPU time of
+// three repetitions of each:
 //   UNIT_cvt_array / cv_convert_floats   (goal: 1 or less)
 //   UNIT_cvt       / cv_convert_float    (goal: 3 or less)
 //
@@ -11,6 +12,7 @@
 // mismatch.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +32,7 @@
 namespace {
 
 constexpr long kCount = 10'000'000;
+constexpr int kRepetitions = 3;
 constexpr const char *kFrom = "K";
 constexpr const char *kTo = "degF";
 
@@ -45,19 +48,27 @@ const std::vector<float> &input() {
 
 void point_at_share() { RES_put("file_path", QOR_SHARE_DIR); }
 
-void BM_UNIT_cvt(benchmark::State &state) {
-    point_at_share();
+// Converts the input into a second field each round with `convert`.
+template <class Convert>
+void convert_rounds(benchmark::State &state, Convert convert) {
     const std::vector<float> &in = input();
     std::vector<float> out(kCount);
-    UNIT_cvt(300, kFrom, kTo);  // looks the pair up once
     for (auto _ : state) {
-        for (long i = 0; i < kCount; ++i) out[i] = UNIT_cvt(in[i], kFrom, kTo);
+        convert(in.data(), out.data());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kCount);
 }
-BENCHMARK(BM_UNIT_cvt)->Unit(benchmark::kMillisecond);
+
+void BM_UNIT_cvt(benchmark::State &state) {
+    point_at_share();
+    UNIT_cvt(300, kFrom, kTo);  // looks the pair up once
+    convert_rounds(state, [](const float *in, float *out) {
+        for (long i = 0; i < kCount; ++i) out[i] = UNIT_cvt(in[i], kFrom, kTo);
+    });
+}
+BENCHMARK(BM_UNIT_cvt)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 void BM_UNIT_cvt_array(benchmark::State &state) {
     point_at_share();
@@ -75,7 +86,7 @@ void BM_UNIT_cvt_array(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations() * kCount);
 }
-BENCHMARK(BM_UNIT_cvt_array)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UNIT_cvt_array)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 #if QOR_HAVE_UDUNITS2
 
@@ -104,39 +115,26 @@ const Udunits &udunits() {
     return u;
 }
 
-void BM_cv_convert_float(benchmark::State &state) {
+// The K to degF converter, or the benchmark skipped without one.
+const cv_converter *converter_or_skip(benchmark::State &state) {
     const cv_converter *c = udunits().converter;
-    if (!c) {
-        state.SkipWithError("udunits2 has no K to degF converter");
-        return;
-    }
-    const std::vector<float> &in = input();
-    std::vector<float> out(kCount);
-    for (auto _ : state) {
-        for (long i = 0; i < kCount; ++i) out[i] = cv_convert_float(c, in[i]);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    if (!c) state.SkipWithError("udunits2 has no K to degF converter");
+    return c;
 }
-BENCHMARK(BM_cv_convert_float)->Unit(benchmark::kMillisecond);
+
+void BM_cv_convert_float(benchmark::State &state) {
+    if (const cv_converter *c = converter_or_skip(state))
+        convert_rounds(state, [c](const float *in, float *out) {
+            for (long i = 0; i < kCount; ++i) out[i] = cv_convert_float(c, in[i]);
+        });
+}
+BENCHMARK(BM_cv_convert_float)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 void BM_cv_convert_floats(benchmark::State &state) {
-    const cv_converter *c = udunits().converter;
-    if (!c) {
-        state.SkipWithError("udunits2 has no K to degF converter");
-        return;
-    }
-    const std::vector<float> &in = input();
-    std::vector<float> out(kCount);
-    for (auto _ : state) {
-        cv_convert_floats(c, in.data(), kCount, out.data());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    if (const cv_converter *c = converter_or_skip(state))
+        convert_rounds(state, [c](const float *in, float *out) { cv_convert_floats(c, in, kCount, out); });
 }
-BENCHMARK(BM_cv_convert_floats)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cv_convert_floats)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // The names udunits2 knows the shipped units by ("mb" would be a millibarn
 // there, "mph" not a speed).
@@ -196,27 +194,37 @@ int check_shipped_file() {
 
 #endif  // QOR_HAVE_UDUNITS2
 
-// Collects the real time per iteration of each run while printing as usual.
+// Collects the CPU time of each repetition while printing as usual, and
+// gives ratios of medians. CPU time, not wall time: on a shared machine
+// the wall clock also counts the time other processes had the processor.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+                seconds_[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
         ConsoleReporter::ReportRuns(runs);
     }
     void print_ratio(const char *label, const char *ours, const char *theirs, double goal) const {
-        const auto a = seconds_.find(ours), b = seconds_.find(theirs);
-        if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) {
+        const double a = median(ours), b = median(theirs);
+        if (a <= 0 || b <= 0) {
             std::printf("%s: not measured\n", label);
             return;
         }
-        const double ratio = a->second / b->second;
-        std::printf("%s: %.2f (goal %.0f or less: %s)\n", label, ratio, goal, ratio <= goal ? "met" : "missed");
+        const double ratio = a / b;
+        std::printf("%s: %.2f (CPU time, median of runs; goal %.0f or less: %s)\n", label, ratio, goal,
+                    ratio <= goal ? "met" : "missed");
     }
 
 private:
-    std::map<std::string, double> seconds_;
+    double median(const std::string &name) const {
+        const auto found = seconds_.find(name);
+        if (found == seconds_.end() || found->second.empty()) return 0;
+        std::vector<double> v = found->second;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    std::map<std::string, std::vector<double>> seconds_;
 };
 
 }  // namespace

@@ -412,12 +412,13 @@ float UNIT_cvt(float value, const char *iunit, const char *ounit);
  * text too long or unusable, the unit file missing). */
 int UNIT_cvt_array(float *values, long n, const char *iunit, const char *ounit);
 
+#define UNIT_LABEL_LEN 64 /* UNIT_scale output: 63 characters usable */
+
 /* Writes into out the label "%.0e %s%s": the prefix factor of the unit text
  * in times scale, its bare name and the suffix mstr (scale 1000 on "m" with
  * "/s" gives "1e+03 m/s"). out: at least UNIT_LABEL_LEN characters; a longer
  * label is cut. Returns 0, or -1 (out empty) when in is longer than
  * UNIT_TEXT_MAX or its prefix is unusable, or an argument is null. */
-#define UNIT_LABEL_LEN 64
 int UNIT_scale(const char *in, float scale, const char *mstr, char *out);
 
 /* Splits the label "name (units)": var receives the text before the first

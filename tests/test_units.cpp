@@ -99,6 +99,25 @@ TEST_F(UnitTest, FileEntries) {
     });
 }
 
+// The debug traces of the prefixes, the conversion's parts and the entry,
+// in order; none at the default level.
+TEST_F(UnitTest, DebugTraces) {
+    ChildResult r = run_in_child([] {
+        MESS_set(1, M_DEBUG);
+        return UNIT_cvt(2, "10_degC", "10^1_degF") == 6.8f ? 0 : 1;  // (1.8 x 20 + 32) / 10
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out + r.err,
+              "ISC: 10.000000 degC\n"
+              "OSC^: 10.000000^1.000000 10.000000 degF 5 4 10^1 degF\n"
+              "SC: 1.800000 *1.8+32\n"
+              "OF: 32.000000 *1.8+32\n"
+              "degC degF *1.8+32 1.800000 32.000000\n");
+    r = run_in_child([] { return UNIT_cvt(300, "-K", "degC") == -573.15f ? 0 : 1; });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out + r.err, "");
+}
+
 // The entry for the other direction is not used: degF to degC has no entry
 // of its own and converts with scale 1 and offset 0.
 TEST_F(UnitTest, ReverseEntryIsNotUsed) {

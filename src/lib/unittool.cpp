@@ -157,8 +157,9 @@ std::optional<Prefix> read_prefix(std::string_view text) {
     return p;
 }
 
-// The traces of a recognised prefix; `side` is "I" or "O" (or "SC-I" for
-// labels), as the debug output has always named them.
+// The traces of a recognised prefix of the input ("I") or output ("O")
+// unit; the output's power form also shows the prefix and name lengths and
+// the whole text.
 void trace_prefix(const char *side, const Prefix &p, const std::string &text) {
     switch (p.form) {
     case PrefixForm::kPower:

@@ -406,17 +406,185 @@ int DATE_decode_seq(const char *seq, Date *date);
  * Unit conversion
  * ------------------------------------------------------------------------- */
 
+/* A unit text is at most UNIT_TEXT_MAX characters, '_' standing for a blank:
+ * an optional prefix factor ("10^-3 kg", "100 Pa", "1e3m", "-m": factor -1)
+ * and a bare unit name. Conversions between bare names come from the unit
+ * file "units.lup" in the directory of the file_path resource (the current
+ * directory without one); see the README for its format. */
+#define UNIT_TEXT_MAX 14
+#define UNIT_PART_LEN 50 /* UNIT_parse outputs: 49 characters usable */
+
+/* value converted from iunit to ounit: (offset + scale x (input factor x
+ * value)) / output factor, with scale and offset from the file entry for the
+ * two bare names (scale 1 and offset 0 without one; the entry of the reverse
+ * direction is not used). The last pair looked up in the file is
+ * remembered, so a field converted between one pair reads the file once.
+ * Returns QOR_MISSING for QOR_MISSING, value unchanged when the texts are
+ * equal ignoring case or ounit is empty (or null), and QOR_MISSING when a
+ * unit text is longer than UNIT_TEXT_MAX, a prefix is not a finite number,
+ * the output factor is 0, or the unit file cannot be opened. Traces at the
+ * debug level only. */
+float UNIT_cvt(float value, const char *iunit, const char *ounit);
+
+/* Converts values[0..n-1] in place from iunit to ounit through one lookup,
+ * with the same results as UNIT_cvt value by value; QOR_MISSING values stay
+ * missing. Returns 0, or -1 (values untouched) when values is null with n
+ * above 0, n is below 0, or the conversion fails as UNIT_cvt's does (a unit
+ * text too long or unusable, the unit file missing). */
+int UNIT_cvt_array(float *values, long n, const char *iunit, const char *ounit);
+
+#define UNIT_LABEL_LEN 64 /* UNIT_scale output: 63 characters usable */
+
+/* Writes into out the label "%.0e %s%s": the prefix factor of the unit text
+ * in times scale, its bare name and the suffix mstr (scale 1000 on "m" with
+ * "/s" gives "1e+03 m/s"). out: at least UNIT_LABEL_LEN characters; a longer
+ * label is cut. Returns 0, or -1 (out empty) when in is longer than
+ * UNIT_TEXT_MAX or its prefix is unusable, or an argument is null. */
+int UNIT_scale(const char *in, float scale, const char *mstr, char *out);
+
+/* Splits the label "name (units)": var receives the text before the first
+ * '(' without trailing blanks, units the text after it up to the next ')'.
+ * A label without '(' is all name; one beginning with '(' gives two empty
+ * texts. var and units: at least UNIT_PART_LEN characters each; longer parts
+ * are cut. Returns 0, or -1 when an argument is null. */
+int UNIT_parse(const char *str, char *var, char *units);
+
+/* Rewrites the label str in place as "name (units)" with the new units; a
+ * label without units gets them added. str: room for strlen(str) +
+ * strlen(units) + 4 characters. Returns 0, or -1 when an argument is null. */
+int UNIT_change(char *str, const char *units);
+
 /* ---------------------------------------------------------------------------
  * Meteorological formulas
  * ------------------------------------------------------------------------- */
 
-/* Potential temperature (K) of air at temp (K) and pr (mb); QOR_MISSING
- * when either is 0 or less. */
+/* Single-precision arguments and results, double-precision arithmetic.
+ * Temperatures in kelvin, pressures and vapour pressures in mb, mixing
+ * ratios and specific humidities in g/kg, relative humidity in percent, wind
+ * speed in m/s, heights in m. A humidity argument of 100 or less is taken as
+ * a vapour pressure (mix_ratio, spec_hum, rel_hum) or a mixing ratio
+ * (virt_temp), a larger one as a temperature. Invalid input gives
+ * QOR_MISSING or 0 as each function says, and so does a result too large
+ * for single precision: no function gives NaN or an infinity for pressures
+ * above 0 and temperatures above 0 K. */
+
+/* Saturation vapour pressure over water at t; QOR_MISSING for t below 0, 0
+ * for t below 100. */
+float vapor_pr(float t);
+/* Temperature at which the saturation vapour pressure is e; 0 for e of 0 or
+ * less. */
+float temp_vapor_pr(float e);
+/* Saturation mixing ratio at temp and pr (the mixing ratio of vapour
+ * pressure temp when temp is 100 or less); QOR_MISSING when either is
+ * QOR_MISSING or the vapour pressure (all but) equals pr, 0 when either is
+ * 0 or less. */
+float mix_ratio(float temp, float pr);
+/* Specific humidity, with the arguments and guards of mix_ratio. */
+float spec_hum(float temp, float pr);
+/* Relative humidity from temperature and dew point (from two vapour
+ * pressures when both are 100 or less); QOR_MISSING when either is 0 or
+ * less, or t is below 100 K with td above 100. */
+float rel_hum(float t, float td);
+/* Dew point of air at temp with relative humidity rh (held within 2 and
+ * 100); QOR_MISSING when rh is QOR_MISSING or temp is 0 or less. */
+float dew_temp(float temp, float rh);
+/* Potential temperature of air at temp and pr; QOR_MISSING when either is 0
+ * or less. */
 float pot_temp(float temp, float pr);
+/* Temperature on the dry adiabat pot at pr; 0 when either is 0 or less. */
+float temp_on_dryad(float pot, float pr);
+/* Virtual temperature; dewp is a dew point, or a mixing ratio when 100 or
+ * less; temp when dewp is 0. QOR_MISSING when temp is 0 or less or dewp or
+ * pr below 0. */
+float virt_temp(float temp, float dewp, float pr);
+/* Virtual potential temperature; pot_temp when dewp is 0. QOR_MISSING on
+ * virt_temp's guards and for pr of 0. */
+float virt_pot_temp(float temp, float dewp, float pr);
+/* Equivalent potential temperature of saturated air at temp and pr; 0 when
+ * either is 0 or less. */
+float thetae_on_satad(float temp, float pr);
+/* Temperature at pr on the saturated adiabat of equivalent potential
+ * temperature pot, found in at most 12 halving steps from 253.16 K (the
+ * last estimate when they run out); QOR_MISSING when pot or pr is 0 or less
+ * or pr is above 2000. */
+float temp_on_satad(float pot, float pr);
+/* Temperature on the mixing-ratio line w at pr; 0 when either is 0 or
+ * less. */
+float temp_on_mixrat(float w, float pr);
+/* Pressure of the lifting condensation level of a parcel at ts, tds, ps,
+ * after at most 8 corrections (the last estimate when they run out);
+ * QOR_MISSING when ts or tds is 100 or less, or ps is 0 or less or above
+ * 1100. */
+float lcl_pres(float ts, float tds, float ps);
+/* Temperature of the parcel at ts, ps lifted dry-adiabatically to pl. */
+float lcl_temp(float ts, float ps, float pl);
+/* Equivalent potential temperature; pot_temp when dewp is 0, QOR_MISSING on
+ * virt_temp's guards. */
+float eq_pot_temp(float temp, float dewp, float pr);
+/* Wet-bulb temperature; 0 when dewp is 0, QOR_MISSING on virt_temp's
+ * guards. */
+float wet_bulb(float temp, float dewp, float pr);
+/* Wet-bulb potential temperature; as wet_bulb. */
+float wet_bulb_pot_temp(float temp, float dewp, float pr);
+/* Convective temperature: at pr, on the dry adiabat through the point where
+ * the mixing-ratio line wbar meets the pressure pc. */
+float conv_temp(float wbar, float pc, float pr);
+/* Wind chill equivalent temperature (older formula; winds above 26 m/s
+ * count as 26); temp itself for ws below 2 or temp above 306.15, QOR_MISSING
+ * for temp or ws below 0. */
+float wind_chill_temp(float temp, float ws);
+/* Wind chill equivalent temperature (newer formula), never above temp;
+ * QOR_MISSING for temp or ws below 0. */
+float wind_chill_temp2(float temp, float ws);
+/* Wind chill index (heat loss), with wind_chill_temp's guards: for ws below
+ * 2 or temp above 306.15 it gives temp. */
+float wind_chill(float temp, float ws);
+/* Heat index, in kelvin; QOR_MISSING for temp or dewp below 0, dewp above
+ * temp, or temp below 100. */
+float heat_index(float temp, float dewp);
+/* Humiture, in degrees Fahrenheit: the temperature raised by the vapour
+ * pressure of dewp above 21 mb; QOR_MISSING for temp or dewp below 0. */
+float humiture(float temp, float dewp);
+/* Temperature-humidity index 17.5 + 0.55 temp + 0.2 dewp, in the units of
+ * the arguments; QOR_MISSING for either below 0. */
+float temp_hum_index(float temp, float dewp);
+/* Station pressure from the altimeter setting alt at elevation el (m);
+ * QOR_MISSING when alt is 0 or less, el is QOR_MISSING or above 44330 m. */
+float sfc_pr_alt(float alt, float el);
+/* Pressure altitude (m) of pres in the standard atmosphere's two lowest
+ * layers; QOR_MISSING for pres of 0 or less. */
+float pres_alt(float pres);
+/* Temperature at pr interpolated linearly in the logarithm of pressure
+ * between (p1, t1) and (p2, t2); the other temperature when one is
+ * QOR_MISSING; QOR_MISSING when both are, when p1 or p2 is 0 or less, and
+ * (otherwise) when p1 equals p2 or pr is 0 or less. */
+float interp_temp(float t1, float t2, float p1, float p2, float pr);
+/* Great-circle distance (km) between two points (degrees) on a sphere of
+ * radius 6371.3 km; 0 from a point to itself. */
+float calc_earth_dist(float lat1, float lon1, float lat2, float lon2);
 
 /* ---------------------------------------------------------------------------
  * Vectors and winds
  * ------------------------------------------------------------------------- */
+
+/* Directions in degrees clockwise from north (+y), x east. The conversions
+ * return 0, or -1 with both outputs QOR_MISSING when an input is
+ * QOR_MISSING (or -1 writing nothing when an output pointer is null). A
+ * speed below 0.01 is calm: direction 0. */
+
+/* u = spd sin(dir), v = spd cos(dir): dir is where the vector points. */
+int polar2vect(float dir, float spd, float *u, float *v);
+/* The inverse of polar2vect; dir from -180 to 180. */
+int vect2polar(float u, float v, float *dir, float *spd);
+/* u = -spd sin(dir), v = -spd cos(dir): dir is where the wind blows from. */
+int wind2vect(float dir, float spd, float *u, float *v);
+/* The inverse of wind2vect; 0 <= dir < 360. */
+int vect2wind(float u, float v, float *dir, float *spd);
+/* u . v; QOR_MISSING when u.x or v.x is QOR_MISSING. */
+float dot_product(VECT u, VECT v);
+/* *w = u x v; returns 0, or -1 with every component of *w QOR_MISSING when
+ * u.x or v.x is QOR_MISSING (or -1 writing nothing when w is null). */
+int cross_product(VECT u, VECT v, VECT *w);
 
 /* ---------------------------------------------------------------------------
  * Plot labels

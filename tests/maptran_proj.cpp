@@ -6,6 +6,7 @@
 #include <proj.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct Case {
     std::vector<float> lats, lons;
     double sat = 0; // satellite distance in 100 km (kTangents, kAngles)
 };
+
+// Test listings show a case by its name.
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
 Domain domain(int proj, float plat, float plon, std::vector<float> params = {}, int ellipse = 0) {
     Domain d;

@@ -542,32 +542,32 @@ void scale_constants(Transform &t) {
     t.yfactor = static_cast<float>(t.domain.ny) / t.domain.dy;
 }
 
+// up is -1 for the layout that counts y downward.
+int scale_forward(Transform &t, float lat, float lon, float *x, float *y, float up) {
+    if (t.xfactor == kMissing) scale_constants(t);
+    *x = t.limits.x_min + (lat - t.limits.x_min) * t.xfactor;
+    *y = t.limits.y_min + up * (lon - t.limits.y_min) * t.yfactor;
+    return 1;
+}
+
+int scale_inverse(Transform &t, float x, float y, float *lat, float *lon, float up) {
+    if (t.xfactor == kMissing) scale_constants(t);
+    *lat = t.limits.x_min + (x - t.limits.x_min) / t.xfactor;
+    *lon = t.limits.y_min + up * (y - t.limits.y_min) / t.yfactor;
+    return 1;
+}
+
 int linear_forward(Transform &t, float lat, float lon, float *x, float *y) {
-    if (t.xfactor == kMissing) scale_constants(t);
-    *x = t.limits.x_min + (lat - t.limits.x_min) * t.xfactor;
-    *y = t.limits.y_min + (lon - t.limits.y_min) * t.yfactor;
-    return 1;
+    return scale_forward(t, lat, lon, x, y, 1.0f);
 }
-
 int linear_inverse(Transform &t, float x, float y, float *lat, float *lon) {
-    if (t.xfactor == kMissing) scale_constants(t);
-    *lat = t.limits.x_min + (x - t.limits.x_min) / t.xfactor;
-    *lon = t.limits.y_min + (y - t.limits.y_min) / t.yfactor;
-    return 1;
+    return scale_inverse(t, x, y, lat, lon, 1.0f);
 }
-
 int downward_forward(Transform &t, float lat, float lon, float *x, float *y) {
-    if (t.xfactor == kMissing) scale_constants(t);
-    *x = t.limits.x_min + (lat - t.limits.x_min) * t.xfactor;
-    *y = t.limits.y_min + (t.limits.y_min - lon) * t.yfactor;
-    return 1;
+    return scale_forward(t, lat, lon, x, y, -1.0f);
 }
-
 int downward_inverse(Transform &t, float x, float y, float *lat, float *lon) {
-    if (t.xfactor == kMissing) scale_constants(t);
-    *lat = t.limits.x_min + (x - t.limits.x_min) / t.xfactor;
-    *lon = t.limits.y_min + (t.limits.y_min - y) / t.yfactor;
-    return 1;
+    return scale_inverse(t, x, y, lat, lon, -1.0f);
 }
 
 // 22 and 42: pressure on a logarithmic axis, upward.

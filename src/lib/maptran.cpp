@@ -288,11 +288,11 @@ int lambert_inverse(Transform &t, float x, float y, float *lat, float *lon) {
 
 // The angle from the plot's vertical to true north at plane point (x, y)
 // of a Lambert conformal map, negated: what MAP_dir_adj subtracts.
-float lambert_turn(Transform &t, float x, float y) {
+double lambert_turn(Transform &t, float x, float y) {
     if (t.xfactor == kMissing) lambert_constants(t);
-    if (t.scale > 0.0f) return static_cast<float>(datan2(x, -t.scale * y) * kDeg);
+    if (t.scale > 0.0f) return datan2(x, -t.scale * y) * kDeg;
     // South of the equator north points away from the pole.
-    return static_cast<float>(-datan2(x, y) * kDeg);
+    return -datan2(x, y) * kDeg;
 }
 
 // ---------------------------------------------------------------------------
@@ -743,11 +743,12 @@ const Projection &current(Transform &t) {
 
 int forward(Transform &t, float lat, float lon, float *x, float *y) {
     const Projection &p = current(t);
+    if (!p.forward) return 1;
     if (p.earth && !(std::isfinite(lat) && wrap_longitude(lon))) {
         hide(x, y);
         return 0;
     }
-    return p.forward ? p.forward(t, lat, lon, x, y) : 1;
+    return p.forward(t, lat, lon, x, y);
 }
 
 int inverse(Transform &t, float x, float y, float *lat, float *lon) {
@@ -817,14 +818,14 @@ void set_limits(Transform &t) {
 // The angle from the plot's vertical to true north at (x, y) of a polar
 // stereographic map, negated. At the pole point itself the vertical is the
 // pole longitude.
-float stereo_turn(const Transform &t, float x, float y) {
+double stereo_turn(const Transform &t, float x, float y) {
     const float plon = t.domain.plon;
     if (north(t)) {
         if (x == 0.0f && y == 0.0f) return plon;
-        return static_cast<float>(datan2(x, -y) * kDeg);
+        return datan2(x, -y) * kDeg;
     }
     if (x == 0.0f && y == 0.0f) return -plon;
-    return static_cast<float>(-datan2(x, y) * kDeg);
+    return -datan2(x, y) * kDeg;
 }
 
 // A satellite view has no closed form: step 1 km along the direction and
@@ -1093,8 +1094,8 @@ extern "C" float MAP_factor(float lat, float lon) {
 extern "C" float MAP_dir_adj(float dir, float x, float y) {
     Transform &t = g_map;
     switch (t.domain.proj) {
-    case kStereo: return dir - stereo_turn(t, x, y);
-    case kLambert: return dir - lambert_turn(t, x, y);
+    case kStereo: return static_cast<float>(dir - stereo_turn(t, x, y));
+    case kLambert: return static_cast<float>(dir - lambert_turn(t, x, y));
     case kSatellite: return satellite_dir(t, dir, x, y);
     default: return dir;
     }
@@ -1103,8 +1104,8 @@ extern "C" float MAP_dir_adj(float dir, float x, float y) {
 extern "C" float MAP_undir_adj(float dir, float x, float y) {
     Transform &t = g_map;
     switch (t.domain.proj) {
-    case kStereo: return dir + stereo_turn(t, x, y);
-    case kLambert: return dir + lambert_turn(t, x, y);
+    case kStereo: return static_cast<float>(dir + stereo_turn(t, x, y));
+    case kLambert: return static_cast<float>(dir + lambert_turn(t, x, y));
     default: return dir;
     }
 }
@@ -1113,7 +1114,7 @@ extern "C" float MAP_uvdir_adj(float u, float v, float x, float y) {
     (void)u;
     (void)v;
     if (g_map.domain.proj != kStereo) return 0.0f;
-    return -stereo_turn(g_map, x, y);
+    return static_cast<float>(-stereo_turn(g_map, x, y));
 }
 
 extern "C" float MAP_dir(float x1, float y1, float x2, float y2) {

@@ -69,6 +69,7 @@ TEST(OutOfMemory, NoExceptionCrossesTheInterface) {
     const std::string regions = dir.write("regs.reg", "xx Region_x 1 ps:-97,39,-97,25,17,2.3,2.3\n");
     const std::string cities =
         dir.write("loc.cty", "DENVER CO US KDEN 1* 39.75 -104.87 1611 72565 0\n");
+    dir.write("station_ids.tbl", "72565 KDEN\n72451 KDDC\n");
     const std::string file = dir / "sub/out.txt";
     const std::string region_text = regions + ":xx";
     static const char *argv[] = {"prog", "-va=Hm", "-me=print", "1500", "--", "x", nullptr};
@@ -123,6 +124,20 @@ TEST(OutOfMemory, NoExceptionCrossesTheInterface) {
         {"DOM_get_region", [] { Domain d; DOM_get_region(&d, 0); }},
         {"CTY_get", [&] { CTY_data c; CTY_get(cities.c_str(), "KDEN", &c); }},
         {"CTY_open", [&] { if (CTY_open(cities.c_str(), 0, 0) >= 0) CTY_close(0); }},
+        {"TAB_create and TAB_enter", [] {
+             TAB_table t;
+             if (TAB_create(&t, 3, 40, 2) == 0)
+                 for (int i = 0; i < 4; ++i) TAB_enter(&t, "a record of forty bytes at the least.....", "key one", "k2");
+             TAB_clear(&t);
+         }},
+        {"CTY_store", [&] { CTY_data_size(16); CTY_store(cities.c_str(), 3, nullptr, 9); CTY_clear(); }},
+        {"CTY_make_entry_simple", [] { CTY_make_entry_simple("KDEN", "72565"); CTY_clear(); }},
+        {"CTY_id_to_wmo", [&] {
+             RES_put("file_path", dir.path().c_str());
+             CTY_id_to_wmo("KDEN");
+             RES_put("file_path", "/nonexistent");
+             CTY_id_to_wmo("KDEN");
+         }},
         {"QOR_set_command", [] { QOR_set_command("set some_name=some value of length"); }},
         {"QOR_get_virt_mem", [] { QOR_get_virt_mem(); }},
     };

@@ -1,1 +1,225 @@
-// The keyed table.
+// The keyed table: fixed-size records found by up to four text keys at once.
+// Each key has its own array of hash buckets whose head slots live in the
+// array and whose further nodes hang from them by `link`; all keys of a
+// record share one copy of it, and the nodes of the first key also chain the
+// records in the order they were entered.
+//
+// The hash is part of the table's contract (callers size tables for it and
+// may store bucket numbers), so it is computed exactly as documented in
+// qorcty.h, byte by byte with the bytes taken as signed.
+#include <cstdarg>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "internal.h"
+#include "qorcty.h"
+
+namespace {
+
+constexpr std::uint64_t kHashMultiplier = 257;
+constexpr std::uint64_t kHashModulus = 35177;
+
+std::uint64_t hash_value(const char *key) {
+    std::uint64_t value = 0;
+    for (const char *p = key; *p; ++p) {
+        // A byte of 128 and above is negative as a signed char; widened to
+        // 64 bits it adds a value near 2^64 and the sum wraps around.
+        const auto byte = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<signed char>(*p)));
+        value = (value * kHashMultiplier + byte) % kHashModulus;
+    }
+    return value;
+}
+
+int bucket_of(const TAB_table &tab, const char *key) {
+    return static_cast<int>(hash_value(key) % static_cast<std::uint64_t>(tab.tab_size));
+}
+
+bool usable(const TAB_table *tab) { return tab && tab->tab_size > 0 && tab->numkey > 0; }
+
+bool searchable(const TAB_table *tab, int keynum, const char *key) {
+    return usable(tab) && key && keynum >= 1 && keynum <= tab->numkey && tab->table[keynum - 1];
+}
+
+char *copy_of(const char *text) {
+    const std::size_t n = std::strlen(text) + 1;
+    char *copy = new (std::nothrow) char[n];
+    if (copy) std::memcpy(copy, text, n);
+    return copy;
+}
+
+// The nodes of one key's bucket array, in chain order, that hold a key.
+template <class Visit> void each_in_chain(TAB_entry *head, Visit &&visit) {
+    for (TAB_entry *node = head; node && node->key; node = node->link)
+        if (!visit(*node)) return;
+}
+
+// Frees one bucket array with every chained node and key copy; the
+// records go with the first key's nodes only, since the other keys share
+// them.
+void free_buckets(TAB_entry *slots, int size, bool owns_records) {
+    if (!slots) return;
+    for (int b = 0; b < size; ++b) {
+        TAB_entry &head = slots[b];
+        delete[] head.key;
+        if (owns_records) delete[] head.data;
+        for (TAB_entry *node = head.link; node;) {
+            TAB_entry *after = node->link;
+            delete[] node->key;
+            if (owns_records) delete[] node->data;
+            delete node;
+            node = after;
+        }
+    }
+    delete[] slots;
+}
+
+// Where one key of a new record goes: an empty head slot, or a new node to
+// hang after the last node of the chain.
+struct Place {
+    TAB_entry *slot = nullptr;   // the node that receives the key
+    TAB_entry *after = nullptr;  // the chain's last node when slot is new
+    char *key = nullptr;
+};
+
+// Finds the place of a key in its chain and allocates what it needs; false
+// when memory runs out (what was allocated stays in `place` to be freed).
+bool prepare(TAB_entry *slots, int bucket, const char *key, Place &place) {
+    TAB_entry *node = &slots[bucket];
+    TAB_entry *last = nullptr;
+    while (node && node->key) {
+        last = node;
+        node = node->link;
+    }
+    if (!last) {
+        place.slot = &slots[bucket];
+    } else {
+        place.slot = new (std::nothrow) TAB_entry{nullptr, nullptr, nullptr, nullptr};
+        place.after = last;
+        if (!place.slot) return false;
+    }
+    place.key = copy_of(key);
+    return place.key != nullptr;
+}
+
+void release(Place (&places)[TAB_MAX_KEYS], int count, char *record) {
+    for (int k = 0; k < count; ++k) {
+        delete[] places[k].key;
+        if (places[k].after) delete places[k].slot;
+    }
+    delete[] record;
+}
+
+// Enters a record under its keys. Everything is allocated before anything
+// is linked, so that a failure leaves the table exactly as it was: no
+// half-entered record, no node without its key in the middle of a chain.
+int enter(TAB_table &tab, const void *data, const char *const *keys) {
+    Place places[TAB_MAX_KEYS];
+    char *record = new (std::nothrow) char[tab.data_size > 0 ? tab.data_size : 1]();
+    if (!record) return -1;
+    for (int k = 0; k < tab.numkey; ++k) {
+        if (!prepare(tab.table[k], bucket_of(tab, keys[k]), keys[k], places[k])) {
+            release(places, k + 1, record);
+            return -1;
+        }
+    }
+    if (data && tab.data_size > 0) std::memcpy(record, data, static_cast<std::size_t>(tab.data_size));
+    for (int k = 0; k < tab.numkey; ++k) {
+        Place &p = places[k];
+        *p.slot = TAB_entry{p.key, record, nullptr, nullptr};
+        if (p.after) p.after->link = p.slot;
+    }
+    TAB_entry *first = places[0].slot;
+    if (tab.last_ptr)
+        tab.last_ptr->next = first;
+    else
+        tab.head_ptr = first;
+    tab.last_ptr = first;
+    ++tab.num_entry;
+    return 0;
+}
+
+} // namespace
+
+extern "C" int TAB_init(TAB_table *tab) {
+    if (!tab) return -1;
+    *tab = TAB_table{};
+    return 0;
+}
+
+extern "C" int TAB_create(TAB_table *tab, int tsize, int dsize, int nkey) {
+    if (TAB_init(tab) != 0) return -1;
+    if (tsize < 1 || dsize < 0 || nkey < 1 || nkey > TAB_MAX_KEYS) return -1;
+    for (int k = 0; k < nkey; ++k) {
+        tab->table[k] = new (std::nothrow) TAB_entry[static_cast<std::size_t>(tsize)]();
+        if (!tab->table[k]) {
+            for (int j = 0; j < k; ++j) delete[] tab->table[j];
+            TAB_init(tab);
+            return -1;
+        }
+    }
+    tab->tab_size = tsize;
+    tab->data_size = dsize;
+    tab->numkey = nkey;
+    return 0;
+}
+
+extern "C" int TAB_key(const TAB_table *tab, const char *key) {
+    if (!tab || tab->tab_size < 1 || !key) return -1;
+    return bucket_of(*tab, key);
+}
+
+extern "C" int TAB_enter(TAB_table *tab, const void *data, ...) {
+    if (!usable(tab)) return -1;
+    const char *keys[TAB_MAX_KEYS] = {};
+    va_list args;
+    va_start(args, data);
+    for (int k = 0; k < tab->numkey; ++k) keys[k] = va_arg(args, const char *);
+    va_end(args);
+    for (int k = 0; k < tab->numkey; ++k)
+        if (!keys[k] || !tab->table[k]) return -1;
+    return enter(*tab, data, keys);
+}
+
+extern "C" void *TAB_search(const TAB_table *tab, int keynum, const char *key) {
+    if (!searchable(tab, keynum, key)) return nullptr;
+    void *found = nullptr;
+    each_in_chain(&tab->table[keynum - 1][bucket_of(*tab, key)], [&](const TAB_entry &node) {
+        if (std::strcmp(node.key, key) != 0) return true;
+        found = node.data;
+        return false;
+    });
+    return found;
+}
+
+extern "C" int TAB_searches(const TAB_table *tab, int keynum, const char *key, void **ptrs, int max) {
+    if (!searchable(tab, keynum, key) || !ptrs || max < 1) return 0;
+    int count = 0;
+    each_in_chain(&tab->table[keynum - 1][bucket_of(*tab, key)], [&](const TAB_entry &node) {
+        if (std::strcmp(node.key, key) == 0) ptrs[count++] = node.data;
+        return count < max;
+    });
+    return count;
+}
+
+extern "C" int TAB_first(TAB_table *tab) {
+    if (!tab) return -1;
+    tab->data_ptr = tab->head_ptr;
+    return 0;
+}
+
+extern "C" void *TAB_next(TAB_table *tab) {
+    if (!tab || tab->tab_size < 1 || !tab->data_ptr) return nullptr;
+    void *record = tab->data_ptr->data;
+    tab->data_ptr = tab->data_ptr->next;
+    return record;
+}
+
+extern "C" int TAB_clear(TAB_table *tab) {
+    if (!tab) return -1;
+    for (int k = 0; k < TAB_MAX_KEYS; ++k) free_buckets(tab->table[k], tab->tab_size, k == 0);
+    // Forgetting what was freed makes a second clear, a search or a walk
+    // after clearing harmless instead of a use of freed memory.
+    TAB_init(tab);
+    return 0;
+}

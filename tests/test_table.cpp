@@ -25,7 +25,7 @@ int n_of(const void *record) { return static_cast<const Rec *>(record)->n; }
 
 // The hash is part of the contract: bucket numbers must come out exactly.
 // Catches bytes of 128 and above taken as unsigned (they must wrap as
-// negative values) and a missing remainder at any step.
+// negative values) and a remainder missing where it changes the result.
 TEST(Table, HashGivesTheDocumentedBuckets) {
     struct Case {
         const char *key;
@@ -41,6 +41,12 @@ TEST(Table, HashGivesTheDocumentedBuckets) {
         {"a\xff", 100000, 24928},  // 97 x 257 - 1, wrapped
         {"\xff\xfe", 100000, 26876},
         {"Z\xe9t", 100000, 28879},
+        // Long keys, plain and mixed: a remainder left out or taken too
+        // late shows here.
+        {"DALLAS_FT_WORTH_1234567890", 100000, 9785},
+        {"~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~", 100000, 18253},
+        {"abcdef\xe9ghijklm\xff\xffnopqrstu", 100000, 18865},
+        {"\x7f\x7f\x7f\x7f\x7f\x80", 100000, 3148},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " in " + std::to_string(c.tab_size));

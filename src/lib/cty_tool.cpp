@@ -617,7 +617,11 @@ int search(const char *id, void *out) {
     if (!id || !out || g_cty.kind == 0) return 0;
     const void *record = find_by_id(id);
     if (!record) return 0;
-    std::memcpy(out, record, g_cty.kind == 1 ? sizeof(CTY_data) : sizeof(CTY_locate));
+    // Sizes known here let the copy be a few moves.
+    if (g_cty.kind == 1)
+        std::memcpy(out, record, sizeof(CTY_data));
+    else
+        std::memcpy(out, record, sizeof(CTY_locate));
     return 1;
 }
 

@@ -20,19 +20,46 @@ namespace {
 constexpr std::uint64_t kHashMultiplier = 257;
 constexpr std::uint64_t kHashModulus = 35177;
 
+// Plain bytes (below 128) are summed up without a remainder for a few steps
+// at a time: the remainder is taken at the end, or before a sum could
+// overflow, and gives the same value as a remainder at every step. A byte
+// of 128 and above is negative as a signed char; widened to 64 bits it adds
+// a value near 2^64 and the sum wraps around, which only a remainder taken
+// at every step reproduces, so such a byte gets the step as documented.
+constexpr int kStepsWithoutRemainder = 5;  // 35177 x 257^5 + ... stays below 2^63
+
 std::uint64_t hash_value(const char *key) {
     std::uint64_t value = 0;
-    for (const char *p = key; *p; ++p) {
-        // A byte of 128 and above is negative as a signed char; widened to
-        // 64 bits it adds a value near 2^64 and the sum wraps around.
+    int pending = 0;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(key); *p; ++p) {
+        if (*p < 128) {
+            value = value * kHashMultiplier + *p;
+            if (++pending == kStepsWithoutRemainder) {
+                value %= kHashModulus;
+                pending = 0;
+            }
+            continue;
+        }
         const auto byte = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<signed char>(*p)));
-        value = (value * kHashMultiplier + byte) % kHashModulus;
+        value = ((value % kHashModulus) * kHashMultiplier + byte) % kHashModulus;
+        pending = 0;
     }
-    return value;
+    return value % kHashModulus;
 }
 
 int bucket_of(const TAB_table &tab, const char *key) {
-    return static_cast<int>(hash_value(key) % static_cast<std::uint64_t>(tab.tab_size));
+    // The value is below 35177: a 32-bit remainder gives the same bucket.
+    return static_cast<int>(static_cast<std::uint32_t>(hash_value(key)) % static_cast<std::uint32_t>(tab.tab_size));
+}
+
+// Exact key comparison, byte by byte: keys are short (identifiers and
+// numbers), and most keys of a chain differ at the first byte.
+bool same_key(const char *a, const char *b) {
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
 }
 
 bool usable(const TAB_table *tab) { return tab && tab->tab_size > 0 && tab->numkey > 0; }
@@ -41,31 +68,23 @@ bool searchable(const TAB_table *tab, int keynum, const char *key) {
     return usable(tab) && key && keynum >= 1 && keynum <= tab->numkey && tab->table[keynum - 1];
 }
 
-char *copy_of(const char *text) {
-    const std::size_t n = std::strlen(text) + 1;
-    char *copy = new (std::nothrow) char[n];
-    if (copy) std::memcpy(copy, text, n);
-    return copy;
-}
-
 // The nodes of one key's bucket array, in chain order, that hold a key.
 template <class Visit> void each_in_chain(TAB_entry *head, Visit &&visit) {
     for (TAB_entry *node = head; node && node->key; node = node->link)
         if (!visit(*node)) return;
 }
 
-// Frees one bucket array with every chained node and key copy; the
-// records go with the first key's nodes only, since the other keys share
-// them.
+// Frees one bucket array with every chained node. A record and the copies
+// of its keys are one block (a search then reads the key it compares and
+// the record it returns from one place), freed through the first key's
+// node only.
 void free_buckets(TAB_entry *slots, int size, bool owns_records) {
     if (!slots) return;
     for (int b = 0; b < size; ++b) {
         TAB_entry &head = slots[b];
-        delete[] head.key;
         if (owns_records) delete[] head.data;
         for (TAB_entry *node = head.link; node;) {
             TAB_entry *after = node->link;
-            delete[] node->key;
             if (owns_records) delete[] node->data;
             delete node;
             node = after;
@@ -79,12 +98,11 @@ void free_buckets(TAB_entry *slots, int size, bool owns_records) {
 struct Place {
     TAB_entry *slot = nullptr;   // the node that receives the key
     TAB_entry *after = nullptr;  // the chain's last node when slot is new
-    char *key = nullptr;
 };
 
-// Finds the place of a key in its chain and allocates what it needs; false
-// when memory runs out (what was allocated stays in `place` to be freed).
-bool prepare(TAB_entry *slots, int bucket, const char *key, Place &place) {
+// Finds the place of a key in its chain, allocating a node when the head
+// slot is taken; false when memory runs out.
+bool prepare(TAB_entry *slots, int bucket, Place &place) {
     TAB_entry *node = &slots[bucket];
     TAB_entry *last = nullptr;
     while (node && node->key) {
@@ -93,41 +111,44 @@ bool prepare(TAB_entry *slots, int bucket, const char *key, Place &place) {
     }
     if (!last) {
         place.slot = &slots[bucket];
-    } else {
-        place.slot = new (std::nothrow) TAB_entry{nullptr, nullptr, nullptr, nullptr};
-        place.after = last;
-        if (!place.slot) return false;
+        return true;
     }
-    place.key = copy_of(key);
-    return place.key != nullptr;
+    place.slot = new (std::nothrow) TAB_entry{nullptr, nullptr, nullptr, nullptr};
+    place.after = last;
+    return place.slot != nullptr;
 }
 
-void release(Place (&places)[TAB_MAX_KEYS], int count, char *record) {
-    for (int k = 0; k < count; ++k) {
-        delete[] places[k].key;
+void release(const Place (&places)[TAB_MAX_KEYS], int count) {
+    for (int k = 0; k < count; ++k)
         if (places[k].after) delete places[k].slot;
-    }
-    delete[] record;
 }
 
 // Enters a record under its keys. Everything is allocated before anything
 // is linked, so that a failure leaves the table exactly as it was: no
 // half-entered record, no node without its key in the middle of a chain.
 int enter(TAB_table &tab, const void *data, const char *const *keys) {
+    const std::size_t record_size = tab.data_size > 0 ? static_cast<std::size_t>(tab.data_size) : 0;
+    std::size_t key_size[TAB_MAX_KEYS] = {};
+    std::size_t block_size = record_size;
+    for (int k = 0; k < tab.numkey; ++k) block_size += key_size[k] = std::strlen(keys[k]) + 1;
+    char *block = new (std::nothrow) char[block_size]();
+    if (!block) return -1;
     Place places[TAB_MAX_KEYS];
-    char *record = new (std::nothrow) char[tab.data_size > 0 ? tab.data_size : 1]();
-    if (!record) return -1;
     for (int k = 0; k < tab.numkey; ++k) {
-        if (!prepare(tab.table[k], bucket_of(tab, keys[k]), keys[k], places[k])) {
-            release(places, k + 1, record);
+        if (!prepare(tab.table[k], bucket_of(tab, keys[k]), places[k])) {
+            release(places, k + 1);
+            delete[] block;
             return -1;
         }
     }
-    if (data && tab.data_size > 0) std::memcpy(record, data, static_cast<std::size_t>(tab.data_size));
+    if (data && record_size > 0) std::memcpy(block, data, record_size);
+    char *key_copy = block + record_size;
     for (int k = 0; k < tab.numkey; ++k) {
+        std::memcpy(key_copy, keys[k], key_size[k]);
         Place &p = places[k];
-        *p.slot = TAB_entry{p.key, record, nullptr, nullptr};
+        *p.slot = TAB_entry{key_copy, block, nullptr, nullptr};
         if (p.after) p.after->link = p.slot;
+        key_copy += key_size[k];
     }
     TAB_entry *first = places[0].slot;
     if (tab.last_ptr)
@@ -185,7 +206,7 @@ extern "C" void *TAB_search(const TAB_table *tab, int keynum, const char *key) {
     if (!searchable(tab, keynum, key)) return nullptr;
     void *found = nullptr;
     each_in_chain(&tab->table[keynum - 1][bucket_of(*tab, key)], [&](const TAB_entry &node) {
-        if (std::strcmp(node.key, key) != 0) return true;
+        if (!same_key(node.key, key)) return true;
         found = node.data;
         return false;
     });
@@ -196,7 +217,7 @@ extern "C" int TAB_searches(const TAB_table *tab, int keynum, const char *key, v
     if (!searchable(tab, keynum, key) || !ptrs || max < 1) return 0;
     int count = 0;
     each_in_chain(&tab->table[keynum - 1][bucket_of(*tab, key)], [&](const TAB_entry &node) {
-        if (std::strcmp(node.key, key) == 0) ptrs[count++] = node.data;
+        if (same_key(node.key, key)) ptrs[count++] = node.data;
         return count < max;
     });
     return count;

@@ -10,7 +10,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
-#include <new>
+#include <memory>
 
 #include "internal.h"
 #include "qorcty.h"
@@ -93,61 +93,48 @@ void free_buckets(TAB_entry *slots, int size, bool owns_records) {
     delete[] slots;
 }
 
-// Where one key of a new record goes: an empty head slot, or a new node to
-// hang after the last node of the chain.
+// Where one key of a new record goes: an empty head slot, or a new node
+// (owned here until it is linked) to hang after the last node of the chain.
 struct Place {
-    TAB_entry *slot = nullptr;   // the node that receives the key
-    TAB_entry *after = nullptr;  // the chain's last node when slot is new
+    TAB_entry *slot = nullptr;
+    std::unique_ptr<TAB_entry> node;
+    TAB_entry *after = nullptr;
 };
 
-// Finds the place of a key in its chain, allocating a node when the head
-// slot is taken; false when memory runs out.
-bool prepare(TAB_entry *slots, int bucket, Place &place) {
-    TAB_entry *node = &slots[bucket];
+Place place_in(TAB_entry *slots, int bucket) {
+    Place place;
     TAB_entry *last = nullptr;
-    while (node && node->key) {
-        last = node;
-        node = node->link;
-    }
+    for (TAB_entry *node = &slots[bucket]; node && node->key; node = node->link) last = node;
     if (!last) {
         place.slot = &slots[bucket];
-        return true;
+    } else {
+        place.node.reset(new TAB_entry{nullptr, nullptr, nullptr, nullptr});
+        place.slot = place.node.get();
+        place.after = last;
     }
-    place.slot = new (std::nothrow) TAB_entry{nullptr, nullptr, nullptr, nullptr};
-    place.after = last;
-    return place.slot != nullptr;
-}
-
-void release(const Place (&places)[TAB_MAX_KEYS], int count) {
-    for (int k = 0; k < count; ++k)
-        if (places[k].after) delete places[k].slot;
+    return place;
 }
 
 // Enters a record under its keys. Everything is allocated before anything
-// is linked, so that a failure leaves the table exactly as it was: no
-// half-entered record, no node without its key in the middle of a chain.
-int enter(TAB_table &tab, const void *data, const char *const *keys) {
+// is linked, so that memory running out (an exception here) leaves the
+// table exactly as it was: no half-entered record, no node without its key
+// in the middle of a chain.
+void enter(TAB_table &tab, const void *data, const char *const *keys) {
     const std::size_t record_size = tab.data_size > 0 ? static_cast<std::size_t>(tab.data_size) : 0;
     std::size_t key_size[TAB_MAX_KEYS] = {};
     std::size_t block_size = record_size;
     for (int k = 0; k < tab.numkey; ++k) block_size += key_size[k] = std::strlen(keys[k]) + 1;
-    char *block = new (std::nothrow) char[block_size]();
-    if (!block) return -1;
+    std::unique_ptr<char[]> block(new char[block_size]());
     Place places[TAB_MAX_KEYS];
-    for (int k = 0; k < tab.numkey; ++k) {
-        if (!prepare(tab.table[k], bucket_of(tab, keys[k]), places[k])) {
-            release(places, k + 1);
-            delete[] block;
-            return -1;
-        }
-    }
-    if (data && record_size > 0) std::memcpy(block, data, record_size);
-    char *key_copy = block + record_size;
+    for (int k = 0; k < tab.numkey; ++k) places[k] = place_in(tab.table[k], bucket_of(tab, keys[k]));
+
+    if (data && record_size > 0) std::memcpy(block.get(), data, record_size);
+    char *key_copy = block.get() + record_size;
     for (int k = 0; k < tab.numkey; ++k) {
         std::memcpy(key_copy, keys[k], key_size[k]);
         Place &p = places[k];
-        *p.slot = TAB_entry{key_copy, block, nullptr, nullptr};
-        if (p.after) p.after->link = p.slot;
+        *p.slot = TAB_entry{key_copy, block.get(), nullptr, nullptr};
+        if (p.after) p.after->link = p.node.release();
         key_copy += key_size[k];
     }
     TAB_entry *first = places[0].slot;
@@ -157,7 +144,7 @@ int enter(TAB_table &tab, const void *data, const char *const *keys) {
         tab.head_ptr = first;
     tab.last_ptr = first;
     ++tab.num_entry;
-    return 0;
+    block.release();
 }
 
 } // namespace
@@ -171,18 +158,15 @@ extern "C" int TAB_init(TAB_table *tab) {
 extern "C" int TAB_create(TAB_table *tab, int tsize, int dsize, int nkey) {
     if (TAB_init(tab) != 0) return -1;
     if (tsize < 1 || dsize < 0 || nkey < 1 || nkey > TAB_MAX_KEYS) return -1;
-    for (int k = 0; k < nkey; ++k) {
-        tab->table[k] = new (std::nothrow) TAB_entry[static_cast<std::size_t>(tsize)]();
-        if (!tab->table[k]) {
-            for (int j = 0; j < k; ++j) delete[] tab->table[j];
-            TAB_init(tab);
-            return -1;
-        }
-    }
-    tab->tab_size = tsize;
-    tab->data_size = dsize;
-    tab->numkey = nkey;
-    return 0;
+    return qor::guarded(-1, [&] {
+        std::unique_ptr<TAB_entry[]> arrays[TAB_MAX_KEYS];
+        for (int k = 0; k < nkey; ++k) arrays[k].reset(new TAB_entry[static_cast<std::size_t>(tsize)]());
+        for (int k = 0; k < nkey; ++k) tab->table[k] = arrays[k].release();
+        tab->tab_size = tsize;
+        tab->data_size = dsize;
+        tab->numkey = nkey;
+        return 0;
+    });
 }
 
 extern "C" int TAB_key(const TAB_table *tab, const char *key) {
@@ -199,7 +183,10 @@ extern "C" int TAB_enter(TAB_table *tab, const void *data, ...) {
     va_end(args);
     for (int k = 0; k < tab->numkey; ++k)
         if (!keys[k] || !tab->table[k]) return -1;
-    return enter(*tab, data, keys);
+    return qor::guarded(-1, [&] {
+        enter(*tab, data, keys);
+        return 0;
+    });
 }
 
 extern "C" void *TAB_search(const TAB_table *tab, int keynum, const char *key) {

@@ -206,7 +206,8 @@ int CTY_store(const char *city_file, int store, const Domain *domain, int prior)
 /* Identifier specifications. A specification is items separated by ':';
  * it holds when every item is a condition that holds for the location
  * (words and texts compared case-blind):
- *   Name=text        the name begins with text
+ *   Name=text        the name begins with text (all of the item after
+ *                    "Name=")
  *   ST=st  ST:st     the state is st (2 characters)
  *   ST=st_rg  ST:st_rg  state and region, written "%2s_%2s", are st_rg
  *   CN=rg  CN:rg     the region is rg

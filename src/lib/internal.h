@@ -164,6 +164,9 @@ std::string def_file_name();
 // the origin given (the city_file and file_path resources their own).
 int cty_get_loc(const char *city_file, const char *id, float *lat, float *lon, Origin origin,
                 const char *source);
+// The abbreviations of the built-in regions, comma-separated, with or
+// without the last ("var", whose centre is asked for).
+std::string builtin_region_list(bool with_last);
 // A domain text, as DOM_decode: file names inside it (fi:FILE, FILE:REGION,
 // id:FILE:ID) have the text's origin.
 int domain_decode(const char *str, Domain *domain, Origin origin, const char *source);

@@ -37,19 +37,6 @@ constexpr int kBody = 120;
 constexpr int kQueueType = 0;
 constexpr int kSocketType = 1;
 
-std::mt19937 &rng() {
-    static std::mt19937 gen(std::random_device{}() ^ static_cast<unsigned>(getpid()));
-    return gen;
-}
-
-// Queue keys far above what other programs use.
-int random_key() { return 0x51000000 + static_cast<int>(rng()() % 0x00FFFFFF); }
-int random_port() { return 20000 + static_cast<int>(rng()() % 40000); }
-
-void remove_queue_by_key(int key) {
-    int id = msgget(key, 0);
-    if (id >= 0) msgctl(id, IPC_RMID, nullptr);
-}
 
 // A message queue made by the test as the server, removed at the end
 // whatever happens.

@@ -43,6 +43,7 @@ struct Field {
 
 struct RawFile {
     qor::Stream stream;
+    std::string name;  // for messages
     bool open = false;
     int type = 0;
     int access = kRead;
@@ -150,7 +151,8 @@ bool read_field_list(FILE *fp, RawFile &f) {
         if (f.num_field < RAW_MAX_FIELDS) {
             set_field(f.fields[f.num_field++], word);
         } else if (!warned) {
-            MESS_print(qor::kWarn, "RAW_getinfo: More than %d fields; the rest are ignored\n", RAW_MAX_FIELDS);
+            MESS_print(qor::kWarn, "RAW_getinfo: More than %d fields in %s; the rest are ignored\n", RAW_MAX_FIELDS,
+                       qor::escaped(f.name).c_str());
             warned = true;
         }
     }
@@ -265,6 +267,7 @@ int open_file(const char *filename, int f_access, int *f_type) {
         type = c == QOR_RAW_MAGIC[0] ? kTypeRaw : kTypeOther;
     }
     f.open = true;
+    f.name = name;
     f.type = type;
     f.access = f_access;
     if (f_type) *f_type = type;
@@ -281,7 +284,7 @@ int get_info(RawFile &f, RAW_info *info) {
     FILE *fp = f.stream.get();
     std::string line;
     if (!read_line(fp, line) || line.compare(0, std::strlen(QOR_RAW_MAGIC), QOR_RAW_MAGIC) != 0) {
-        MESS_print(qor::kWarn, "RAW_getinfo: Not a raw-data file\n");
+        MESS_print(qor::kWarn, "RAW_getinfo: Not a raw-data file: %s\n", qor::escaped(f.name).c_str());
         return -1;
     }
     if (!read_line(fp, line)) return -1;
@@ -297,7 +300,8 @@ int get_info(RawFile &f, RAW_info *info) {
     const bool ended = read_field_list(fp, f);
     f.field_off = position_fields(f);
     if (!ended) {
-        MESS_print(qor::kWarn, "RAW_getinfo: The field list does not end with %s\n", kEndOfFields);
+        MESS_print(qor::kWarn, "RAW_getinfo: The field list of %s does not end with %s\n",
+                   qor::escaped(f.name).c_str(), kEndOfFields);
         return -1;
     }
     return 0;

@@ -216,6 +216,13 @@ TEST(ValidTimeLabel, LongNamesAreCutAndNullsRefused) {
     EXPECT_EQ(std::strlen(buf), static_cast<size_t>(DATE_LABEL_FOR_LEN - 1));
     EXPECT_EQ(buf[DATE_LABEL_FOR_LEN], '#');
 
+    // Base times far outside the calendar still give a bounded label.
+    for (const long far : {LONG_MAX, LONG_MIN + 1}) {
+        std::memset(buf, '#', sizeof buf);
+        EXPECT_EQ(DATE_make_label_for(999, 1, far, buf), 0);
+        EXPECT_LT(std::strlen(buf), static_cast<size_t>(DATE_LABEL_FOR_LEN));
+    }
+
     EXPECT_EQ(DATE_make_label_for(12, 1, kBase, nullptr), -1);
     EXPECT_EQ(DATE_make_label_for_time_mod(12, "M", nullptr, buf), -1);
     EXPECT_EQ(DATE_make_label_valid_time(12, nullptr, buf), -1);

@@ -737,8 +737,13 @@ struct ValidTime {
     Date local;
 };
 
+// Base times are held within some thirty thousand years of 1970, so that
+// the sums below cannot overflow.
+constexpr long kMaxBaseSeconds = 1L << 40;
+
 ValidTime valid_time(long base_secs, const ForecastCode &code) {
     ValidTime v;
+    base_secs = std::clamp(base_secs, -kMaxBaseSeconds, kMaxBaseSeconds);
     long secs = base_secs + code.valid_hours() * 3600L;
     DATE_get_gmdate(&secs, &v.utc);
     secs += g_state.tz_off;
@@ -829,6 +834,19 @@ int write_label(char *str, std::size_t size, const std::string &text) {
 
 // --- Decoding time window -----------------------------------------------------------------
 
+namespace {
+
+void report_bad_decode_hour(const char *setting, const char *why) {
+    try {
+        MESS_print(qor::kError, "DATE_set_datim: Invalid decode_hour %s: %s\n",
+                   qor::escaped(qor::cut(setting, 80)).c_str(), why);
+    } catch (const std::exception &) {
+        MESS_print(qor::kError, "DATE_set_datim: Invalid decode_hour: %s\n", why);
+    }
+}
+
+}  // namespace
+
 extern "C" int DATE_set_datim(const Date *date) {
     if (!date) return -1;
     DecodeState &s = g_decode;
@@ -842,8 +860,7 @@ extern "C" int DATE_set_datim(const Date *date) {
         if (read_decode_hour(setting, dh, why))
             apply_decode_hour(dh, s, w);
         else
-            MESS_print(qor::kError, "DATE_set_datim: Invalid decode_hour %s: %s\n",
-                       qor::escaped(qor::cut(setting, 80)).c_str(), why);
+            report_bad_decode_hour(setting, why);
     }
     Date &fd = s.file_date;
     if (w.hour != kMissing) fd.hour = resolve_code(w.hour, fd.hour);

@@ -244,7 +244,7 @@ int open_file(const char *filename, int f_access, int *f_type) {
     }
     RawFile &f = g_raw.files[slot];
     f = RawFile{};
-    std::string name = qor::cut(filename, FILE_NAME_LEN - 1);
+    std::string name = filename;  // whole: a cut name could open another file
     int type = f_type ? *f_type : 0;
     if (name.empty() || name == "-" || qor::iequals(name, "std")) {
         type = kTypeRaw;
@@ -267,7 +267,7 @@ int open_file(const char *filename, int f_access, int *f_type) {
         type = c == QOR_RAW_MAGIC[0] ? kTypeRaw : kTypeOther;
     }
     f.open = true;
-    f.name = name;
+    f.name = qor::cut(name.c_str(), FILE_NAME_LEN);
     f.type = type;
     f.access = f_access;
     if (f_type) *f_type = type;

@@ -43,7 +43,19 @@ struct FirstThird {
 constexpr FirstThird kByFirstThird[] = {{'J', 'N', 6}, {'J', 'L', 7}, {'M', 'R', 3},
                                         {'M', 'Y', 5}, {'A', 'R', 4}, {'A', 'G', 8}};
 
+// The decoding time and its report window.
+struct DecodeState {
+    Date file_date{QOR_MISSING, QOR_MISSING, QOR_MISSING, QOR_MISSING, QOR_MISSING, QOR_MISSING, QOR_MISSING, QOR_MISSING};
+    long base = 0;   // the decoding time in seconds since 1970
+    long begin = -15 * 60;
+    long end = 10 * 60;
+    int min_pre = -15;  // window start, minutes from the decoding time
+    int min_post = 10;  // window end
+};
+
+
 struct DateState {
+    DecodeState decode;
     char tz_str[8] = "Z";  // "Z", or a blank and a zone name of up to 4 characters
     int tz_off = 0;        // seconds added to UTC for label times
     int tz_pm = 0;         // 0: 24-hour labels; 1: AM/PM; -1: AM/PM with the UTC time
@@ -431,16 +443,6 @@ constexpr const char *kDayNames[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "
 
 const char *day_name(int wday) { return (wday >= 0 && wday <= 6) ? kDayNames[wday] : ""; }
 
-struct DecodeState {
-    Date file_date{kMissing, kMissing, kMissing, kMissing, kMissing, kMissing, kMissing, kMissing};
-    long base = 0;   // the decoding time in seconds since 1970
-    long begin = -15 * 60;
-    long end = 10 * 60;
-    int min_pre = -15;  // window start, minutes from the decoding time
-    int min_post = 10;  // window end
-};
-
-DecodeState g_decode;
 
 // --- Hour and minute codes ---------------------------------------------------
 // A negative code -(o*100 + s) means "the latest multiple of s, plus o": -306
@@ -849,7 +851,7 @@ void report_bad_decode_hour(const char *setting, const char *why) {
 
 extern "C" int DATE_set_datim(const Date *date) {
     if (!date) return -1;
-    DecodeState &s = g_decode;
+    DecodeState &s = g_state.decode;
     s.file_date = *date;
     Date w;
     FILE_get_time(&w);
@@ -874,19 +876,19 @@ extern "C" int DATE_set_datim(const Date *date) {
 
 extern "C" int DATE_get_datim(Date *date) {
     if (!date) return -1;
-    *date = g_decode.file_date;
+    *date = g_state.decode.file_date;
     return 0;
 }
 
 extern "C" int DATE_set_range(int pre, int post) {
-    g_decode.min_pre = pre;
-    g_decode.min_post = post;
+    g_state.decode.min_pre = pre;
+    g_state.decode.min_post = post;
     return 0;
 }
 
 extern "C" int DATE_chk_range(int hhmm) {
     if (hhmm == kMissing) return 0;
-    const DecodeState &s = g_decode;
+    const DecodeState &s = g_state.decode;
     const long a = hhmm / 100, m = hhmm % 100;
     const long h = s.file_date.hour, n = s.file_date.min;
     long hours;  // the report's hour relative to the decoding hour

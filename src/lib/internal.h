@@ -136,6 +136,10 @@ Origin resource_origin(const char *name);
 // environment", "defaults file ./.qordef", "loop window 3", "the program".
 std::string resource_source(const char *name);
 
+// A loop window stopped answering: says "Queue not responding!!" and ends
+// the program with status 7.
+[[noreturn]] void window_not_responding();
+
 // --- Entries of the C interface ------------------------------------------------
 
 // Runs the body of a C entry point; an exception (memory running out) ends

@@ -141,10 +141,7 @@ void install_alarm_handler(MQ_handler h, struct sigaction *previous) {
 
 bool guard_expired() { return chan.expired != 0; }
 
-[[noreturn]] void not_responding() {
-    MESS_print(kWarn, "Queue not responding!!\n");
-    QOR_exit(kExitNotResponding);
-}
+void not_responding() { qor::window_not_responding(); }
 
 // One of the channel's waits, guarded from start to end. When the guard
 // expires with the default handler, the program ends at the wait's end.
@@ -464,6 +461,15 @@ int create_socket(int num) {
 }
 
 }  // namespace
+
+extern "C" {
+
+}  // extern "C"
+
+void qor::window_not_responding() {
+    MESS_print(kWarn, "Queue not responding!!\n");
+    QOR_exit(kExitNotResponding);
+}
 
 extern "C" {
 

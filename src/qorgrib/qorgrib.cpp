@@ -29,6 +29,8 @@ struct Options {
     bool count_only = false;
     int kind = GRIB_HEAD_UNKNOWN;
     std::vector<const char *> files;
+    bool several = false; // more than one file: each listing is named
+    int listed = 0;       // files listed so far
 };
 
 // One message, as the listing shows it.
@@ -65,7 +67,8 @@ void usage(FILE *out) {
                  "  -k kind  header kind before each message: 0 detect (default), 1 suite,\n"
                  "           2 data feed, 3 old suite, 4 none\n"
                  "  -h       print this help\n"
-                 "  --version  print the version\n",
+                 "  --version\n"
+                 "           print the program's name and the suite's version\n",
                  kProgram);
 }
 
@@ -182,7 +185,7 @@ bool complete(const char *name, Row &row, long next, long size) {
 }
 
 // Lists or counts one file's messages; the file's exit status.
-int read_file(const char *name, const Options &opt, bool several) {
+int read_file(const char *name, Options &opt) {
     const int gfd = GRD_open(name, 0, opt.kind);
     if (gfd < 0) return kStatusUsage;
     const long size = stream_size(GRD_get_gfile(gfd)->file);
@@ -200,7 +203,7 @@ int read_file(const char *name, const Options &opt, bool several) {
         if (!complete(name, row, next, size)) status = kStatusData;
         if (!opt.count_only) {
             if (count == 0) {
-                if (several) std::printf("%s:\n", shown(name).c_str());
+                if (opt.several) std::printf("%s%s:\n", opt.listed++ ? "\n" : "", shown(name).c_str());
                 print_heading();
             }
             print_row(row);
@@ -214,7 +217,7 @@ int read_file(const char *name, const Options &opt, bool several) {
     }
     GRD_close(gfd);
     if (opt.count_only) {
-        if (several) std::printf("%s: %ld\n", shown(name).c_str(), count);
+        if (opt.several) std::printf("%s: %ld\n", shown(name).c_str(), count);
         else std::printf("%ld\n", count);
     } else if (count == 0) {
         std::fprintf(stderr, "%s: %s: no GRIB, GRID or BUFR message\n", kProgram, shown(name).c_str());
@@ -233,10 +236,10 @@ int main(int argc, char **argv) {
     // The listing is this program's output: the library's own print-type
     // traces (an old suite header reports each read) would break its lines.
     MESS_set(-1, M_PRINT);
-    const bool several = opt.files.size() > 1;
+    opt.several = opt.files.size() > 1;
     int status = kStatusOk;
     for (const char *name : opt.files) {
-        const int s = read_file(name, opt, several);
+        const int s = read_file(name, opt);
         if (s > status) status = s;
     }
     return status;

@@ -218,7 +218,12 @@ typedef struct {
  * 2 appends; f_type is the header kind (GRIB_HEAD_..., 0 when not known).
  * File names follow FILE_open ("-" standard input or output, "|command" a
  * pipe for writing). Several grid files may be open at once. Returns a
- * grid-file number, 0 or above, or -1 with an error message saying why. */
+ * grid-file number, 0 or above, or -1 with an error message saying why.
+ * A regular file opened for reading is read through a memory map, so its
+ * stream has no descriptor (fileno gives -1); what the file gains while it
+ * is open is read too, after GRD_set_pos or fseek past a reported end. It
+ * must not be cut shorter meanwhile: a process that reads a mapped file
+ * past its new end is killed by SIGBUS. */
 int GRD_open(const char *filename, int f_access, int f_type);
 /* Closes a grid file; its number may be given out again. Returns 0, or -1
  * for a number not open or a failed close (unwritten data). */

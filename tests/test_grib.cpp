@@ -587,4 +587,23 @@ TEST(GridFiles, WritingAndAGrowingFile) {
     GRD_close(r);
 }
 
+// Files are read through 16 MiB windows: a message across the border of two
+// is found and read whole.
+TEST(GridFiles, MessageAcrossReadingWindows) {
+    TempDir dir;
+    const long at = (16L << 20) - 20;
+    const std::string path = dir.write("big.grb", std::string(at, '\0') + message('B') + message('A'));
+    EXPECT_EQ(frame_all(path, GRIB_HEAD_RAW),
+              (std::vector<Seen>{{at, at, 2, 'B', kRaw, at + 61},
+                                 {at + 61, at + 61, 1, 'B', kRaw, at + 113}}));
+    const int gfd = GRD_open(path.c_str(), 0, GRIB_HEAD_RAW);
+    ASSERT_EQ(GRD_set_pos(gfd, at), 0);
+    unsigned char *buf = nullptr;
+    int size = 0;
+    ASSERT_EQ(GRIB_get_raw(gfd, &buf, &size), 61);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(buf), 61), message('B'));
+    std::free(buf);
+    GRD_close(gfd);
+}
+
 } // namespace

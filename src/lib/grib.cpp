@@ -448,28 +448,59 @@ long next_after_old_header(GridFile &f) {
 
 // --- Grid files ----------------------------------------------------------------
 
-// The reading stream over a map of a file. Bytes past the map (the file
-// grew since it was opened) are read from the descriptor.
+// The reading stream over a map of a file, one window of it at a time, so
+// that only the window's pages count as the process's memory. A window is
+// mapped where reading goes; the file's size is looked at again at its end,
+// so what a growing file gains is read too. (A file cut shorter by another
+// process while it is read kills the reader with SIGBUS, as any mapped file.)
+constexpr std::size_t kMapWindow = std::size_t{16} << 20;
+
 struct Map {
     int fd = -1;
-    const char *bytes = nullptr;
+    off64_t size = 0;            // the file's size when last looked at
+    const char *bytes = nullptr; // the window
+    off64_t base = 0;            // its file offset
     std::size_t length = 0;
     off64_t pos = 0;
 };
 
+void unmap_window(Map &m) {
+    if (m.bytes) ::munmap(const_cast<char *>(m.bytes), m.length);
+    m.bytes = nullptr;
+    m.length = 0;
+}
+
+// Maps the window that holds m.pos: 1, 0 at the end of the file, -1 when
+// mapping failed.
+int map_window(Map &m) {
+    if (m.pos >= m.size) {
+        struct stat st;
+        if (::fstat(m.fd, &st) != 0) return -1;
+        m.size = st.st_size;
+        if (m.pos >= m.size) return 0;
+    }
+    unmap_window(m);
+    const off64_t page = ::sysconf(_SC_PAGESIZE);
+    m.base = m.pos - m.pos % page;
+    const auto length = static_cast<std::size_t>(std::min<off64_t>(kMapWindow, m.size - m.base));
+    void *bytes = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, m.fd, m.base);
+    if (bytes == MAP_FAILED) return -1;
+    m.bytes = static_cast<const char *>(bytes);
+    m.length = length;
+    return 1;
+}
+
 ssize_t map_read(void *cookie, char *buf, std::size_t size) {
     Map &m = *static_cast<Map *>(cookie);
-    if (m.pos < 0) return -1;
-    const auto at = static_cast<std::size_t>(m.pos);
-    if (at < m.length) {
-        const std::size_t n = std::min(size, m.length - at);
-        std::memcpy(buf, m.bytes + at, n);
-        m.pos += static_cast<off64_t>(n);
-        return static_cast<ssize_t>(n);
+    if (!m.bytes || m.pos < m.base || m.pos >= m.base + static_cast<off64_t>(m.length)) {
+        const int mapped = map_window(m);
+        if (mapped <= 0) return mapped;
     }
-    const ssize_t n = ::pread(m.fd, buf, size, m.pos);
-    if (n > 0) m.pos += n;
-    return n;
+    const auto at = static_cast<std::size_t>(m.pos - m.base);
+    const std::size_t n = std::min(size, m.length - at);
+    std::memcpy(buf, m.bytes + at, n);
+    m.pos += static_cast<off64_t>(n);
+    return static_cast<ssize_t>(n);
 }
 
 int map_seek(void *cookie, off64_t *offset, int whence) {
@@ -489,30 +520,24 @@ int map_seek(void *cookie, off64_t *offset, int whence) {
 
 int map_close(void *cookie) {
     auto *m = static_cast<Map *>(cookie);
-    const int result = ::munmap(const_cast<char *>(m->bytes), m->length);
+    unmap_window(*m);
     delete m;
-    return result;
+    return 0;
 }
 
-// A reading stream over a map of the regular file fd, from the
-// descriptor's offset; null when the file cannot be mapped (then it is read
-// as it is).
+// A reading stream over a regular file fd mapped window by window, from the
+// descriptor's offset; null when it is no regular file (then it is read as
+// it is).
 FILE *open_map(int fd) {
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
-        static_cast<unsigned long long>(st.st_size) > std::numeric_limits<std::size_t>::max())
-        return nullptr;
-    const off64_t start = ::lseek(fd, 0, SEEK_CUR);
-    const auto length = static_cast<std::size_t>(st.st_size);
-    void *bytes = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (bytes == MAP_FAILED) return nullptr;
-    auto *m = new (std::nothrow) Map{fd, static_cast<const char *>(bytes), length, std::max<off64_t>(start, 0)};
-    FILE *fp = m ? fopencookie(m, "r", cookie_io_functions_t{map_read, nullptr, map_seek, map_close})
-                 : nullptr;
-    if (!fp) {
-        ::munmap(bytes, length);
-        delete m;
-    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    auto *m = new (std::nothrow) Map{};
+    if (!m) return nullptr;
+    m->fd = fd;
+    m->size = st.st_size;
+    m->pos = std::max<off64_t>(::lseek(fd, 0, SEEK_CUR), 0);
+    FILE *fp = fopencookie(m, "r", cookie_io_functions_t{map_read, nullptr, map_seek, map_close});
+    if (!fp) delete m;
     return fp;
 }
 
@@ -552,7 +577,8 @@ int open_grid_file(const char *filename, int f_access, int f_type) {
         return -1;
     }
     if (f_type < GRIB_HEAD_UNKNOWN || f_type > GRIB_HEAD_RAW) {
-        MESS_print(kError, "Grid file %s: unknown header kind %d (0 to 4)\n", shown.c_str(), f_type);
+        MESS_print(kError, "Grid file %s: unknown header kind %d (0 to 4)\n", shown.c_str(),
+                   f_type);
         return -1;
     }
     errno = 0;
@@ -608,7 +634,7 @@ double ibm_float(const unsigned char *b) {
     const double sign = (b[0] & 0x80) ? -1.0 : 1.0;
     const int exponent = (b[0] & 0x7F) - 64;
     const double mantissa = b[1] / 256.0 + b[2] / 65536.0 + b[3] / 16777216.0;
-    return sign * mantissa * std::pow(16.0, exponent);
+    return sign * std::ldexp(mantissa, 4 * exponent); // mantissa times 16 to the exponent
 }
 
 double scale_power(const unsigned char *b) {
@@ -827,7 +853,8 @@ extern "C" int GRIB_IDS(int gfd, GRD_report *report) {
     const auto take = static_cast<std::size_t>(std::min<long>(want, kSectionMax));
     const std::size_t n = std::fread(g.section.data(), 1, take, fp);
     g.section_left = 0;
-    if (n == take && want > static_cast<long>(take)) std::fseek(fp, want - static_cast<long>(take), SEEK_CUR);
+    const long rest = want - static_cast<long>(take);
+    if (n == take && rest > 0) std::fseek(fp, rest, SEEK_CUR);
     if (static_cast<long>(n) < kIdsOctets) return 0;
     const unsigned char *s = g.section.data(); // octet n of the section at s[n - 6]
     g.source = static_cast<int>(be(s, 2));
@@ -887,9 +914,13 @@ extern "C" int GRIB_get_bad(void) { return g.bad; }
 
 extern "C" long GRIB_get_bit_bytes(void) { return g.data_bytes; }
 
-extern "C" double GRIB_flt_conv(const unsigned char *bytes) { return bytes ? ibm_float(bytes) : 0.0; }
+extern "C" double GRIB_flt_conv(const unsigned char *bytes) {
+    return bytes ? ibm_float(bytes) : 0.0;
+}
 
-extern "C" double GRIB_scl_conv(const unsigned char *bytes) { return bytes ? scale_power(bytes) : 0.0; }
+extern "C" double GRIB_scl_conv(const unsigned char *bytes) {
+    return bytes ? scale_power(bytes) : 0.0;
+}
 
 extern "C" double GRIB_ieee_float_conv(const unsigned char *bytes) {
     return bytes ? ieee_float(bytes) : 0.0;

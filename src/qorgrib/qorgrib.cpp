@@ -92,7 +92,7 @@ bool parse_options(int argc, char **argv, Options &opt, bool &done) {
             return true;
         } else if (arg == "-c") {
             opt.count_only = true;
-        } else if (arg == "-k" || arg.rfind("-k", 0) == 0) {
+        } else if (arg.rfind("-k", 0) == 0) { // "-k 3" or "-k3"
             const char *value = arg.size() > 2 ? argv[i] + 2 : (i + 1 < argc ? argv[++i] : nullptr);
             long kind = 0;
             if (!value || !qor::parse_long(value, GRIB_HEAD_UNKNOWN, GRIB_HEAD_RAW, kind)) {

@@ -357,11 +357,10 @@ typedef struct {
  * File names follow FILE_open ("-" standard input or output, "|command" a
  * pipe for writing). Several grid files may be open at once. Returns a
  * grid-file number, 0 or above, or -1 with an error message saying why.
- * A regular file opened for reading is read through a memory map, so its
+ * A regular file opened for reading is read in large windows, so its
  * stream has no descriptor (fileno gives -1); what the file gains while it
- * is open is read too, after GRD_set_pos or fseek past a reported end. It
- * must not be cut shorter meanwhile: a process that reads a mapped file
- * past its new end is killed by SIGBUS. */
+ * is open is read too, after GRD_set_pos or fseek past a reported end, and a
+ * file cut shorter meanwhile ends sooner. */
 int GRD_open(const char *filename, int f_access, int f_type);
 /* Closes a grid file; its number may be given out again. Returns 0, or -1
  * for a number not open or a failed close (unwritten data). */

@@ -13,7 +13,6 @@
 // lies where the identification section puts it, and the marker stays
 // readable while sections are read into a buffer of their own.
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -53,9 +52,9 @@ constexpr std::size_t kInfoBytes = 40;    // bytes GRIB_get_info reads
 constexpr int kRing = 20;                 // values the jump detector looks back on
 // Octets the identification section must have for its date (6 to 18).
 constexpr long kIdsOctets = 13;
-// Reading buffer of a mapped grid file: what one refill copies after a
-// jump, enough for the octets read at a message's start.
-constexpr std::size_t kMappedBuffer = 512;
+// Reading buffer of a windowed grid file: what one refill copies out of the
+// window after a jump, enough for the octets read at a message's start.
+constexpr std::size_t kWindowedBuffer = 512;
 // Reading buffer of a grid file read with read(2): large enough that the
 // jump from one small message to the next stays inside it.
 constexpr std::size_t kStreamBuffer = std::size_t{1} << 17;
@@ -95,7 +94,7 @@ struct GridFile {
     GRD_file rec{};
     std::vector<char> buffer; // the reading buffer of rec.file
     qor::Stream stream;       // the file as opened
-    FILE *mapped = nullptr;   // the stream over the map, when there is one
+    FILE *windowed = nullptr; // the stream over the file's windows, when there is one
     int fd = -1;              // the file's descriptor, for its size
     long size = -1;           // the file's size when last looked at; -1 unknown
 
@@ -107,8 +106,8 @@ struct GridFile {
     // Closes the map's stream, then the file; 0, or -1 when either failed.
     int close() {
         int result = 0;
-        if (mapped && std::fclose(mapped) != 0) result = -1;
-        mapped = nullptr;
+        if (windowed && std::fclose(windowed) != 0) result = -1;
+        windowed = nullptr;
         if (stream && stream.close() != 0) result = -1;
         return result;
     }
@@ -448,96 +447,84 @@ long next_after_old_header(GridFile &f) {
 
 // --- Grid files ----------------------------------------------------------------
 
-// The reading stream over a map of a file, one window of it at a time, so
-// that only the window's pages count as the process's memory. A window is
-// mapped where reading goes; the file's size is looked at again at its end,
-// so what a growing file gains is read too. (A file cut shorter by another
-// process while it is read kills the reader with SIGBUS, as any mapped file.)
-constexpr std::size_t kMapWindow = std::size_t{16} << 20;
+// The reading stream over a regular file, one window of it at a time read
+// with pread into a buffer of its own: large reads that follow the offset
+// wherever the framing jumps. The file's size is looked at again at the end
+// of what was read, so what a growing file gains is read too; a file cut
+// shorter meanwhile simply ends sooner.
+constexpr std::size_t kWindow = std::size_t{4} << 20;
 
-struct Map {
+struct Window {
     int fd = -1;
-    off64_t size = 0;            // the file's size when last looked at
-    const char *bytes = nullptr; // the window
-    off64_t base = 0;            // its file offset
-    std::size_t length = 0;
-    off64_t pos = 0;
+    std::vector<char> buf;   // the window's bytes
+    off64_t base = 0;        // their file offset
+    std::size_t length = 0;  // how many are valid
+    off64_t pos = 0;         // the stream's offset
 };
 
-void unmap_window(Map &m) {
-    if (m.bytes) ::munmap(const_cast<char *>(m.bytes), m.length);
-    m.bytes = nullptr;
-    m.length = 0;
+// Reads the window that starts at w.pos: 1, 0 at the end of the file, -1
+// when reading failed.
+int fill_window(Window &w) {
+    ssize_t got;
+    while ((got = ::pread64(w.fd, w.buf.data(), w.buf.size(), w.pos)) < 0 && errno == EINTR) {
+    }
+    if (got < 0) return -1;
+    w.base = w.pos;
+    w.length = static_cast<std::size_t>(got);
+    return got > 0 ? 1 : 0;
 }
 
-// Maps the window that holds m.pos: 1, 0 at the end of the file, -1 when
-// mapping failed.
-int map_window(Map &m) {
-    if (m.pos >= m.size) {
-        struct stat st;
-        if (::fstat(m.fd, &st) != 0) return -1;
-        m.size = st.st_size;
-        if (m.pos >= m.size) return 0;
+ssize_t window_read(void *cookie, char *buf, std::size_t size) {
+    Window &w = *static_cast<Window *>(cookie);
+    if (w.pos < w.base || w.pos >= w.base + static_cast<off64_t>(w.length)) {
+        const int filled = fill_window(w);
+        if (filled <= 0) return filled;
     }
-    unmap_window(m);
-    const off64_t page = ::sysconf(_SC_PAGESIZE);
-    m.base = m.pos - m.pos % page;
-    const auto length = static_cast<std::size_t>(std::min<off64_t>(kMapWindow, m.size - m.base));
-    void *bytes = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, m.fd, m.base);
-    if (bytes == MAP_FAILED) return -1;
-    m.bytes = static_cast<const char *>(bytes);
-    m.length = length;
-    return 1;
-}
-
-ssize_t map_read(void *cookie, char *buf, std::size_t size) {
-    Map &m = *static_cast<Map *>(cookie);
-    if (!m.bytes || m.pos < m.base || m.pos >= m.base + static_cast<off64_t>(m.length)) {
-        const int mapped = map_window(m);
-        if (mapped <= 0) return mapped;
-    }
-    const auto at = static_cast<std::size_t>(m.pos - m.base);
-    const std::size_t n = std::min(size, m.length - at);
-    std::memcpy(buf, m.bytes + at, n);
-    m.pos += static_cast<off64_t>(n);
+    const auto at = static_cast<std::size_t>(w.pos - w.base);
+    const std::size_t n = std::min(size, w.length - at);
+    std::memcpy(buf, w.buf.data() + at, n);
+    w.pos += static_cast<off64_t>(n);
     return static_cast<ssize_t>(n);
 }
 
-int map_seek(void *cookie, off64_t *offset, int whence) {
-    Map &m = *static_cast<Map *>(cookie);
+int window_seek(void *cookie, off64_t *offset, int whence) {
+    Window &w = *static_cast<Window *>(cookie);
     off64_t base = 0;
-    if (whence == SEEK_CUR) base = m.pos;
-    if (whence == SEEK_END) base = file_size(m.fd);
+    if (whence == SEEK_CUR) base = w.pos;
+    if (whence == SEEK_END) base = file_size(w.fd);
     if (*offset > 0 && base > std::numeric_limits<off64_t>::max() - *offset) return -1;
     const off64_t to = base + *offset;
     if (to < 0) {
         errno = EINVAL;
         return -1;
     }
-    m.pos = *offset = to;
+    w.pos = *offset = to;
     return 0;
 }
 
-int map_close(void *cookie) {
-    auto *m = static_cast<Map *>(cookie);
-    unmap_window(*m);
-    delete m;
+int window_close(void *cookie) {
+    delete static_cast<Window *>(cookie);
     return 0;
 }
 
-// A reading stream over a regular file fd mapped window by window, from the
+// A reading stream over a regular file fd, read window by window from the
 // descriptor's offset; null when it is no regular file (then it is read as
 // it is).
-FILE *open_map(int fd) {
+FILE *open_windowed(int fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    auto *m = new (std::nothrow) Map{};
-    if (!m) return nullptr;
-    m->fd = fd;
-    m->size = st.st_size;
-    m->pos = std::max<off64_t>(::lseek(fd, 0, SEEK_CUR), 0);
-    FILE *fp = fopencookie(m, "r", cookie_io_functions_t{map_read, nullptr, map_seek, map_close});
-    if (!fp) delete m;
+    auto *w = new (std::nothrow) Window{};
+    if (!w) return nullptr;
+    try {
+        w->buf.resize(kWindow);
+    } catch (...) {
+        delete w;
+        return nullptr;
+    }
+    w->fd = fd;
+    w->pos = std::max<off64_t>(::lseek(fd, 0, SEEK_CUR), 0);
+    FILE *fp = fopencookie(w, "r", cookie_io_functions_t{window_read, nullptr, window_seek, window_close});
+    if (!fp) delete w;
     return fp;
 }
 
@@ -598,9 +585,9 @@ int open_grid_file(const char *filename, int f_access, int f_type) {
         }
         // A standard stream may have been read already: its buffer stays.
         if (!f->stream.is_standard()) {
-            f->mapped = open_map(f->fd);
-            if (f->mapped) fp = f->mapped;
-            f->buffer.resize(f->mapped ? kMappedBuffer : kStreamBuffer);
+            f->windowed = open_windowed(f->fd);
+            if (f->windowed) fp = f->windowed;
+            f->buffer.resize(f->windowed ? kWindowedBuffer : kStreamBuffer);
             std::setvbuf(fp, f->buffer.data(), _IOFBF, f->buffer.size());
         }
     }

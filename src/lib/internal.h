@@ -48,6 +48,10 @@ inline bool fits(std::string_view text, std::size_t size) { return text.size() <
 // empty item. So "a,,b" gives three items, "a,b," two and ",a" two.
 std::vector<std::string> split(std::string_view text, char delim);
 
+// The words of a text, separated by runs of white space (blanks, tabs,
+// line ends); no empty words.
+std::vector<std::string> words(std::string_view text);
+
 // Case-blind comparison of ASCII letters, whatever the locale says.
 bool iequals(std::string_view a, std::string_view b);
 bool istarts_with(std::string_view text, std::string_view prefix);

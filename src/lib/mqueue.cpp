@@ -105,9 +105,7 @@ void format_text(char (&text)[kTextMax + 1], const char *format, va_list ap) {
 // Copies a received text into a caller's item buffer (at least 120
 // characters), cut to what one message carries and always terminated.
 void copy_item(char *item, const char *text, size_t len) {
-    if (len > static_cast<size_t>(kTextMax)) len = kTextMax;
-    std::memcpy(item, text, len);
-    item[len] = '\0';
+    qor::copy_text(item, kTextMax + 1, std::string_view(text, len));
 }
 
 // Runs in the signal handler: only what is safe there. During one of the

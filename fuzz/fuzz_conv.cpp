@@ -1,8 +1,6 @@
 // Resource value conversion: RES_conv_data of a fuzzed text for every
 // conversion kind (the first byte chooses the kind), with an output of the
 // kind's type.
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,10 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) return 0;
     auto cvt = static_cast<DEF_convert>(data[0] % 24);
     std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
-    std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (fuzz_unsafe(text) || lower.find("var") != std::string::npos) return 0;
+    if (fuzz_unsafe(text) || fuzz_asks_terminal(text)) return 0;
     const char *in = (data[0] & 0x80) ? nullptr : text.c_str();
 
     union {

@@ -1,6 +1,8 @@
-// GRIB framing: a fuzzed grid file read with every header kind, each
-// message dated, split into sections and read whole. The reading loop must
-// end: every step moves forward or reports the end.
+// GRIB framing: a fuzzed grid file read with every header kind forced, with
+// the kind left to be found, and with a kind that does not exist. Each
+// message is framed into its edition-2 sections until the end (the
+// identification section read), dated, read whole, and left for the next.
+// The reading loop must end: every step moves forward or reports the end.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,6 +13,24 @@
 
 namespace {
 
+// A header kind no grid file has.
+constexpr int kNoSuchKind = GRIB_HEAD_RAW + 1;
+
+// The sections of the current message, from the octets after the ones the
+// search read, until the end section, a number above 8 or the end of the
+// file. Each one read moves the stream on by at least four bytes.
+void read_sections(int gfd) {
+    GRD_report report;
+    while (GRIB_read_section(gfd) == 1) {
+        GRIB_get_slen();
+        if (GRIB_get_sect() == 1)
+            GRIB_IDS(gfd, &report);
+        else
+            GRIB_skip_section(gfd);
+    }
+    GRIB_get_sect();
+}
+
 void read_all(const std::string &path, int kind) {
     const int gfd = GRD_open(path.c_str(), 0, kind);
     if (gfd < 0) return;
@@ -19,15 +39,13 @@ void read_all(const std::string &path, int kind) {
         // A message found where the one before began would loop for ever.
         if (n > 0 && GRIB_get_offset() <= last) std::abort();
         last = GRIB_get_offset();
+        GRIB_get_type(gfd);
+        GRIB_get_version();
+        read_sections(gfd);
         GRD_info info;
-        GRD_report report;
         char header[19];
         GRIB_get_info(gfd, &info);
         GRIB_get_WMO_header(gfd, header);
-        for (int s = 0; s < 8 && GRIB_read_section(gfd) == 1; ++s) {
-            if (GRIB_get_sect() == 1) GRIB_IDS(gfd, &report);
-            else GRIB_skip_section(gfd);
-        }
         unsigned char *buf = nullptr;
         int size = 0;
         GRIB_get_raw(gfd, &buf, &size);
@@ -45,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_setup();
     MESS_set(0, 0); // no output: the warnings of bad lengths are expected
     const std::string path = fuzz_write_file("f.grb", data, size);
-    for (int kind = GRIB_HEAD_UNKNOWN; kind <= GRIB_HEAD_RAW; ++kind) read_all(path, kind);
+    for (int kind = GRIB_HEAD_UNKNOWN; kind <= kNoSuchKind; ++kind) read_all(path, kind);
     // The bit reader over the same bytes, at a width taken from them.
     const int gfd = GRD_open(path.c_str(), 0, 0);
     if (gfd >= 0 && size > 0 && GRIB_set_bits(data[0] % 40, 3) == 0) {

@@ -63,6 +63,13 @@ bool fuzz_unsafe(const std::string &text) {
     return file_item && path;
 }
 
+bool fuzz_asks_terminal(const std::string &text) {
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("var") != std::string::npos;
+}
+
 void fuzz_reset_messages() {
     MESS_set_page(1);
     MESS_set_out(1);

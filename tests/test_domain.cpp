@@ -132,6 +132,10 @@ TEST_F(DomainTest, DecodeForms) {
         {"foo,40,-100", {-1, 1, M, M, M, M, M, M}}, // an unknown projection leaves proj 1
         {"ps,abc", {-1, M, M, M, M, M, M, M}},
         {"ps,40,-100,x,17,1,1", {-1, 1, 40, -100, M, M, M, M}},
+        // numbers beyond a float: a slot refuses them, a sub-field reads 0
+        {"ps,1e39,-100", {-1, 1, M, M, M, M, M, M}},
+        {"ps,40,-100,25,17,-1e39,1", {-1, 1, 40, -100, 25, 17, M, M}},
+        {"ps:nan:inf:1e39,40,-100", {1, 1, 40, -100, 25, 17, 1.2f, 1.2f, 0, 0, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

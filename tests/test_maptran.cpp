@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "qorgrd.h"
@@ -255,6 +256,65 @@ TEST(MapTran, SatelliteInsideTheEarthShowsNothing) {
     }
 }
 
+// Parameters no map can have (found by fuzzing): standard latitudes with
+// no cone toward the map's pole, a cone tangent at the equator or a pole,
+// a true latitude at the opposite pole. Such a map shows nothing: every
+// point is hidden both ways, never NaN.
+TEST(MapTran, ParametersNoMapCanHaveShowNothing) {
+    struct Case {
+        const char *what;
+        Domain dom;
+    };
+    const Case cases[] = {
+        {"tangent cone at the equator", make(4, 25, -95, {0})},
+        {"tangent cone at the south pole", make(4, 25, 0, {-90})},
+        {"tangent cone beyond the pole", make(4, 25, -95, {257})},
+        {"standard latitude far beyond a pole", make(4, 25, 0, {-10517})},
+        {"standard latitudes at the poles", make(4, 40, 0, {90, 90})},
+        {"cone of opposite hemispheres, flat", make(4, 40, 0, {30, -30})},
+        {"cone of opposite hemispheres, inverted", make(4, 40, 0, {10, -60})},
+        {"polar stereographic true at the other pole", make(1, 60, -105, {-90})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        install(c.dom);
+        for (float lat : {90.0f, 40.0f, 0.0f, -90.0f}) {
+            Point p = tran(lat, c.dom.clon, 0);
+            EXPECT_EQ(p.x, M);
+            EXPECT_EQ(p.y, M);
+        }
+        for (float xy : {0.0f, 5.0f}) {
+            EarthPoint e = untran(xy, xy, 0);
+            EXPECT_EQ(e.lat, M);
+            EXPECT_EQ(e.lon, M);
+        }
+    }
+    // A sane cone after them works again.
+    install(make(4, 40, -100, {30, 60}));
+    EXPECT_TRUE(std::isfinite(tran(40, -90).x));
+}
+
+// Points at the edge of the orthographic globe and of the azimuthal disc
+// whose sine rounds a hair beyond 1 give the pole of that edge, not NaN.
+TEST(MapTran, SinesRoundedBeyondOne) {
+    install(make(5, 0.01f, 0));
+    EarthPoint e = untran(0, 63.7121964f);
+    EXPECT_NEAR(e.lat, 90, 0.02);
+    install(make(8, -89.96f, 0));
+    e = untran(0, 127.424393f);
+    EXPECT_NEAR(e.lat, 90, 0.02);
+    EXPECT_TRUE(std::isfinite(e.lon));
+}
+
+// The grid size that overflows nx - 1 as an int still gives an extent.
+TEST(MapDomain, SmallestGridSize) {
+    install(make(1, 60, -105, {}, 40, std::numeric_limits<int>::min(), 1.0f));
+    MAP_limits l;
+    MAP_get_limits(&l);
+    EXPECT_GT(l.y_min, l.y_max); // a negative size turns the extent over
+    EXPECT_FLOAT_EQ(l.x_max - l.x_min, 39);
+}
+
 // The spherical satellite inverse undoes the forward transform all the
 // way to the limb; the sub-satellite point stays where it is.
 TEST(MapTran, SatelliteInverseUndoesForward) {
@@ -352,6 +412,64 @@ TEST(MapTran, DiagramLayouts) {
         EXPECT_NEAR(e.lat, c.a, 1e-3);
         EXPECT_NEAR(e.lon, c.b, c.tolerance);
     }
+}
+
+// A data pair a diagram has no place for, and a diagram that cannot be
+// drawn yet, give hidden points both ways, never NaN: a pressure below
+// zero (or zero on a logarithmic axis), a plane point above the Stuve
+// diagram's axis of pressure 0 or left of absolute zero, a linear layout
+// over an empty range, skew T and tephigram before the plot area is set.
+TEST(MapTran, DiagramsHideWhatTheyCannotDraw) {
+    const MAP_limits no_view = {M, M, M, M}, view = {0, 800, 0, 600};
+    auto diagram = [](int code) {
+        Domain d = make(code, -40, 1050);
+        d.dx = 80;
+        d.dy = -750;
+        return d;
+    };
+    struct Case {
+        const char *what;
+        int code;
+        float a, b;       // forward: hidden (M: not tried)
+        float x, y;       // inverse: hidden (M: not tried)
+        bool view;
+    };
+    const Case cases[] = {
+        {"log axis, negative pressure", 22, 10, -500, M, M, true},
+        {"log axis, zero pressure", 42, 10, 0, M, M, true},
+        {"log axis, missing pressure", 22, 10, M, M, M, true},
+        {"Stuve, negative pressure; above pressure 0", 41, 10, -500, 0, 2, true},
+        {"skew T, negative pressure", 40, 10, -500, M, M, true},
+        {"skew T without a plot area", 40, 10, 500, 10, -6, false},
+        {"tephigram without a plot area", 43, 10, 500, 10, 5, false},
+        {"tephigram, negative pressure", 43, 10, -500, M, M, true},
+        {"rotated tephigram, negative pressure; below absolute zero", 44, 10, -500, -300, 5, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MAP_set_view(c.view ? &view : &no_view);
+        install(diagram(c.code));
+        if (c.a != M) {
+            Point p = tran(c.a, c.b, 0);
+            EXPECT_EQ(p.x, M);
+            EXPECT_EQ(p.y, M);
+        }
+        if (c.x != M) {
+            EarthPoint e = untran(c.x, c.y, 0);
+            EXPECT_EQ(e.lat, M);
+            EXPECT_EQ(e.lon, M);
+        }
+    }
+    // Pressure 0 is the top of the Stuve diagram.
+    install(diagram(41));
+    EXPECT_EQ(tran(10, 0).y, 0);
+    // Linear layouts over an empty range, or over no points.
+    for (const Domain &d : {make(20, 0, 0, {}, 10, 10, 0), make(24, 0, 0, {}, 0, 10, 100)}) {
+        install(d);
+        EXPECT_EQ(tran(0, 0, 0).x, M);
+        EXPECT_EQ(untran(0, 0, 0).lat, M);
+    }
+    MAP_set_view(&no_view);
 }
 
 // The extent of the linear layouts runs over nx and ny from the origin.

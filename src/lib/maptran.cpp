@@ -50,6 +50,9 @@ double dsqrt(double a) { return std::sqrt(a); }
 double dpow(double a, double b) { return std::pow(a, b); }
 double dhypot(double a, double b) { return std::hypot(a, b); }
 
+// asin of a sine that rounding may have carried a hair beyond 1.
+double dasin_bounded(double a) { return std::asin(a > 1.0 ? 1.0 : a < -1.0 ? -1.0 : a); }
+
 struct Transform;
 using Forward = int (*)(Transform &, float lat, float lon, float *x, float *y);
 using Inverse = int (*)(Transform &, float x, float y, float *lat, float *lon);
@@ -145,29 +148,58 @@ float wrap_once(float a) {
     return a;
 }
 
-// pot_temp of a temperature in Celsius; a missing temperature stays missing.
-float log_theta(float temp_c, float pres) {
-    float kelvin = temp_c == kMissing ? kMissing : static_cast<float>(temp_c + 273.15);
-    return static_cast<float>(dlog(pot_temp(kelvin, pres)));
+// The logarithm of pot_temp of a temperature in Celsius. False where air
+// has no potential temperature (a pressure not above zero, a temperature
+// not above absolute zero, a missing temperature): the point has no place
+// on the diagram.
+bool log_theta(float temp_c, float pres, double &out) {
+    const float kelvin = temp_c == kMissing ? kMissing : static_cast<float>(temp_c + 273.15);
+    const float theta = pot_temp(kelvin, pres);
+    if (theta == kMissing) return false;
+    out = dlog(theta);
+    return true;
 }
 
 // The pressure at which air of temp_c has potential temperature theta.
-float pres_of_theta(float temp_c, float theta) {
-    float kelvin = temp_c == kMissing ? kMissing : static_cast<float>(temp_c + 273.15);
-    return static_cast<float>(dpow(kelvin / theta, 3.5) * 1000.0);
+// False where there is none: a temperature below absolute zero or a
+// potential temperature that gives no ratio.
+bool pres_of_theta(float temp_c, double theta, float &pres) {
+    const double kelvin = temp_c == kMissing ? kMissing : temp_c + 273.15;
+    const double ratio = kelvin / theta;
+    if (!(ratio >= 0.0)) return false;
+    pres = static_cast<float>(dpow(ratio, 3.5) * 1000.0);
+    return true;
 }
+
+// True where a scale derived from the domain (and, for some diagrams, the
+// plot area) can divide: not computed from a degenerate extent or an unset
+// view.
+bool usable_divisor(double factor) { return std::isfinite(factor) && factor != 0.0; }
 
 // ---------------------------------------------------------------------------
 // Polar stereographic (1). s (scale) is -1 on a north-polar map and +1 on a
 // south-polar one; F (xfactor) the radius factor of the true latitude.
+
+//
+// A true latitude at the opposite pole gives F = 0: the whole earth falls
+// on the pole point, and such a map shows nothing.
 
 void stereo_constants(Transform &t) {
     t.scale = north(t) ? -1.0f : 1.0f;
     t.xfactor = static_cast<float>((1.0 - t.scale * dsin(t.tlat1 * kRad)) * t.earth_rad);
 }
 
-int stereo_forward(Transform &t, float lat, float lon, float *x, float *y) {
+// Computes the constants on first use; false when the map shows nothing.
+bool stereo_ready(Transform &t) {
     if (t.xfactor == kMissing) stereo_constants(t);
+    return t.xfactor > 0.0f;
+}
+
+int stereo_forward(Transform &t, float lat, float lon, float *x, float *y) {
+    if (!stereo_ready(t)) {
+        hide(x, y);
+        return 0;
+    }
     const float s = t.scale;
     // Beyond 75 degrees into the other hemisphere the plane runs off to
     // infinity; such latitudes are held at 75.
@@ -180,7 +212,10 @@ int stereo_forward(Transform &t, float lat, float lon, float *x, float *y) {
 }
 
 int stereo_inverse(Transform &t, float x, float y, float *lat, float *lon) {
-    if (t.xfactor == kMissing) stereo_constants(t);
+    if (!stereo_ready(t)) {
+        hide(lat, lon);
+        return 0;
+    }
     const float s = t.scale;
     const float rho = static_cast<float>(dsqrt(static_cast<double>(x) * x + static_cast<double>(y) * y));
     const float theta = (x == 0.0f && y == 0.0f) ? 0.0f : static_cast<float>(datan2(x, s * y) * kDeg);
@@ -241,6 +276,10 @@ int mercator_inverse(Transform &t, float x, float y, float *lat, float *lon) {
 // before the constants are taken, so both give the same conformal cone.
 // Without a second standard latitude the cone is the tangent cone at the
 // first.
+//
+// Standard latitudes that no cone has (at or beyond a pole, the tangent at
+// the equator, latitudes of the two hemispheres that give no cone opening
+// toward the map's pole) leave n or F unusable: such a map shows nothing.
 
 void lambert_constants(Transform &t) {
     t.scale = north(t) ? 1.0f : -1.0f;
@@ -262,13 +301,28 @@ void lambert_constants(Transform &t) {
                                 (n * dpow(dtan((45.0f - t1 / 2.0f) * kRad), n)));
 }
 
-int lambert_forward(Transform &t, float lat, float lon, float *x, float *y) {
+// Computes the constants on first use; false when the map shows nothing.
+bool lambert_ready(Transform &t) {
     if (t.xfactor == kMissing) lambert_constants(t);
+    return std::isfinite(t.xfactor) && t.xfactor > 0.0f && t.mult > 0.0f &&
+           std::isfinite(t.mult * t.earth_rad);
+}
+
+int lambert_forward(Transform &t, float lat, float lon, float *x, float *y) {
+    if (!lambert_ready(t)) {
+        hide(x, y);
+        return 0;
+    }
     const float s = t.scale, n = t.xfactor;
     if (s > 0.0f && lat < -89.0f) lat = -89.0f;
     if (s < 0.0f && lat > 89.0f) lat = 89.0f;
     const float rho = static_cast<float>(t.mult * t.earth_rad *
                                          dpow(dtan((45.0f - s * lat / 2.0f) * kRad), n));
+    // A nearly flat cone may take far points beyond the range of a float.
+    if (!std::isfinite(rho)) {
+        hide(x, y);
+        return 0;
+    }
     const float a = static_cast<float>(n * wrap_once(lon - t.domain.plon) * kRad);
     *x = static_cast<float>(rho * dsin(a));
     *y = static_cast<float>(-s * rho * dcos(a));
@@ -276,7 +330,10 @@ int lambert_forward(Transform &t, float lat, float lon, float *x, float *y) {
 }
 
 int lambert_inverse(Transform &t, float x, float y, float *lat, float *lon) {
-    if (t.xfactor == kMissing) lambert_constants(t);
+    if (!lambert_ready(t)) {
+        hide(lat, lon);
+        return 0;
+    }
     const float s = t.scale, n = t.xfactor;
     const float rho = static_cast<float>(dsqrt(static_cast<double>(x) * x + static_cast<double>(y) * y));
     const float theta = (x == 0.0f && y == 0.0f) ? 0.0f : static_cast<float>(datan2(x, -s * y) * kDeg);
@@ -328,7 +385,7 @@ int ortho_inverse(Transform &t, float x, float y, float *lat, float *lon) {
         return 0;
     }
     const double z = dsqrt(h);
-    *lat = static_cast<float>(dasin((t.xfactor * y + t.yfactor * z) / r) * kDeg);
+    *lat = static_cast<float>(dasin_bounded((t.xfactor * y + t.yfactor * z) / r) * kDeg);
     *lon = static_cast<float>(t.domain.plon + datan2(x, t.xfactor * z - t.yfactor * y) * kDeg);
     return 1;
 }
@@ -381,7 +438,7 @@ int azimuthal_forward(Transform &t, float lat, float lon, float *x, float *y) {
     const float a = static_cast<float>((lon - t.domain.plon) * kRad);
     const double ca = dcos(a);
     const float c = static_cast<float>(ca * cl * cp + sl * sp);
-    if (c == -1.0f) { // the antipode: a circle, not a point
+    if (c <= -1.0f) { // the antipode (or rounding past it): a circle, not a point
         hide(x, y);
         return 0;
     }
@@ -408,7 +465,7 @@ int azimuthal_inverse(Transform &t, float x, float y, float *lat, float *lon) {
     }
     const double sp = dsin(plat * kRad), cp = dcos(plat * kRad);
     const double sc = dsin(c), cc = dcos(c);
-    const float phi = static_cast<float>(dasin(y * cp * sc / rho + cc * sp) * kDeg);
+    const float phi = static_cast<float>(dasin_bounded(y * cp * sc / rho + cc * sp) * kDeg);
     *lat = phi;
     if (std::fabs(std::fabs(plat) - 90.0f) <= 1e-10) { // polar aspect
         *lon = plat >= 0.0f ? static_cast<float>(t.domain.plon + datan2(x, -y) * kDeg)
@@ -556,16 +613,29 @@ void scale_constants(Transform &t) {
     t.yfactor = static_cast<float>(t.domain.ny) / t.domain.dy;
 }
 
+// Computes the constants on first use; false for an empty data range or
+// no grid points, which give no scale: such a layout shows nothing.
+bool scale_ready(Transform &t) {
+    if (t.xfactor == kMissing) scale_constants(t);
+    return usable_divisor(t.xfactor) && usable_divisor(t.yfactor);
+}
+
 // up is -1 for the layout that counts y downward.
 int scale_forward(Transform &t, float lat, float lon, float *x, float *y, float up) {
-    if (t.xfactor == kMissing) scale_constants(t);
+    if (!scale_ready(t)) {
+        hide(x, y);
+        return 0;
+    }
     *x = t.limits.x_min + (lat - t.limits.x_min) * t.xfactor;
     *y = t.limits.y_min + up * (lon - t.limits.y_min) * t.yfactor;
     return 1;
 }
 
 int scale_inverse(Transform &t, float x, float y, float *lat, float *lon, float up) {
-    if (t.xfactor == kMissing) scale_constants(t);
+    if (!scale_ready(t)) {
+        hide(lat, lon);
+        return 0;
+    }
     *lat = t.limits.x_min + (x - t.limits.x_min) / t.xfactor;
     *lon = t.limits.y_min + up * (y - t.limits.y_min) / t.yfactor;
     return 1;
@@ -584,8 +654,17 @@ int downward_inverse(Transform &t, float x, float y, float *lat, float *lon) {
     return scale_inverse(t, x, y, lat, lon, -1.0f);
 }
 
+// The pressure axes take pressures above zero (a logarithm) or not below
+// zero (a power); any other pressure, the missing value included, has no
+// place on the diagram.
+bool positive(float pres) { return pres > 0.0f; }
+
 // 22 and 42: pressure on a logarithmic axis, upward.
 int logp_forward(Transform &, float lat, float lon, float *x, float *y) {
+    if (!positive(lon)) {
+        hide(x, y);
+        return 0;
+    }
     *x = lat;
     *y = static_cast<float>(-dlog(lon));
     return 1;
@@ -619,16 +698,29 @@ void skewt_constants(Transform &t) {
     t.xfactor = (l.x_max - l.x_min) * ((v.y_max - v.y_min) / (v.x_max - v.x_min)) / (l.y_max - l.y_min);
 }
 
-int skewt_forward(Transform &t, float lat, float lon, float *x, float *y) {
-    const float yy = static_cast<float>(-dlog(lon));
+// Computes the skew on first use; false before the plot area is set (or
+// for an extent with no height), when there is no skew to draw with.
+bool skewt_ready(Transform &t) {
     if (t.xfactor == kMissing) skewt_constants(t);
+    return std::isfinite(t.xfactor) && std::isfinite(t.scale);
+}
+
+int skewt_forward(Transform &t, float lat, float lon, float *x, float *y) {
+    if (!positive(lon) || !skewt_ready(t)) {
+        hide(x, y);
+        return 0;
+    }
+    const float yy = static_cast<float>(-dlog(lon));
     *y = yy;
     *x = lat + t.xfactor * (yy - t.scale);
     return 1;
 }
 
 int skewt_inverse(Transform &t, float x, float y, float *lat, float *lon) {
-    if (t.xfactor == kMissing) skewt_constants(t);
+    if (!skewt_ready(t)) {
+        hide(lat, lon);
+        return 0;
+    }
     *lat = x - t.xfactor * (y - t.scale);
     *lon = static_cast<float>(dexp(-y));
     return 1;
@@ -636,12 +728,20 @@ int skewt_inverse(Transform &t, float x, float y, float *lat, float *lon) {
 
 // 41: Stuve, pressure to the power R/cp.
 int stuve_forward(Transform &, float lat, float lon, float *x, float *y) {
+    if (lon < 0.0f) {
+        hide(x, y);
+        return 0;
+    }
     *x = lat;
     *y = static_cast<float>(-dpow(lon, 0.285714));
     return 1;
 }
 
 int stuve_inverse(Transform &, float x, float y, float *lat, float *lon) {
+    if (y > 0.0f) { // above the axis of pressure 0
+        hide(lat, lon);
+        return 0;
+    }
     *lat = x;
     *lon = static_cast<float>(dpow(-y, 3.5));
     return 1;
@@ -650,52 +750,87 @@ int stuve_inverse(Transform &, float x, float y, float *lat, float *lon) {
 // 43: tephigram, temperature against log potential temperature turned by
 // 45 degrees on the plot area. xfactor and yfactor scale the plane to the
 // plot area; xfactor 0 (while the extent is found) turns the layout off.
+// The steps through the plot area run in double precision: with a large
+// scale a float would overflow on the way to a point that exists.
 void tephigram_constants(Transform &t) {
     const MAP_limits &l = t.limits, &v = t.view;
     t.xfactor = (v.x_max - v.x_min) / (l.x_max - l.x_min);
     t.yfactor = (v.y_max - v.y_min) / (l.y_max - l.y_min);
 }
 
+// Computes the scales on first use; false before the plot area is set (or
+// for an extent with no width or height), when there is nothing to turn.
+bool tephigram_ready(Transform &t) {
+    if (t.xfactor == kMissing) tephigram_constants(t);
+    return usable_divisor(t.xfactor) && usable_divisor(t.yfactor);
+}
+
 int tephigram_forward(Transform &t, float lat, float lon, float *x, float *y) {
     if (t.xfactor == 0.0f) {
+        if (!positive(lon)) {
+            hide(x, y);
+            return 0;
+        }
         *x = lat;
         *y = static_cast<float>(dlog(lon));
         return 0;
     }
-    if (t.xfactor == kMissing) tephigram_constants(t);
+    double big_y = 0.0;
+    if (!tephigram_ready(t) || !log_theta(lat, lon, big_y)) {
+        hide(x, y);
+        return 0;
+    }
     const MAP_limits &l = t.limits, &v = t.view;
-    const float big_y = log_theta(lat, lon);
-    const float x1 = t.xfactor * (lat - l.x_min) + v.x_min;
-    const float y1 = t.yfactor * (big_y - l.y_min) + v.y_min;
-    const float x2 = (x1 + v.x_min) * 0.5f + (y1 - v.y_min) * 0.5f;
-    const float y2 = y1 - (x2 - v.x_min);
-    *x = l.x_min + (x2 - v.x_min) / t.xfactor;
-    *y = l.y_min + (y2 - v.y_min) / t.yfactor;
+    const double x1 = static_cast<double>(t.xfactor) * (lat - l.x_min) + v.x_min;
+    const double y1 = t.yfactor * (big_y - l.y_min) + v.y_min;
+    const double x2 = (x1 + v.x_min) * 0.5 + (y1 - v.y_min) * 0.5;
+    const double y2 = y1 - (x2 - v.x_min);
+    *x = static_cast<float>(l.x_min + (x2 - v.x_min) / t.xfactor);
+    *y = static_cast<float>(l.y_min + (y2 - v.y_min) / t.yfactor);
     return 1;
 }
 
 int tephigram_inverse(Transform &t, float x, float y, float *lat, float *lon) {
-    if (t.xfactor == kMissing) tephigram_constants(t);
+    if (!tephigram_ready(t)) {
+        hide(lat, lon);
+        return 0;
+    }
     const MAP_limits &l = t.limits, &v = t.view;
-    const float x1 = t.xfactor * (x - l.x_min) + v.x_min;
-    const float y1 = (x1 - v.x_min) + t.yfactor * (y - l.y_min) + v.y_min;
-    const float temp = l.x_min + ((2.0f * x1 - (y1 - v.y_min)) - 2.0f * v.x_min) / t.xfactor;
+    const double x1 = static_cast<double>(t.xfactor) * (static_cast<double>(x) - l.x_min) + v.x_min;
+    const double y1 = (x1 - v.x_min) + static_cast<double>(t.yfactor) * (static_cast<double>(y) - l.y_min) + v.y_min;
+    const float temp =
+        static_cast<float>(l.x_min + ((2.0 * x1 - (y1 - v.y_min)) - 2.0 * v.x_min) / t.xfactor);
     const float theta = static_cast<float>(dexp(l.y_min + (y1 - v.y_min) / t.yfactor));
+    float pres = kMissing;
+    if (!pres_of_theta(temp, theta, pres)) {
+        hide(lat, lon);
+        return 0;
+    }
     *lat = temp;
-    *lon = pres_of_theta(temp, theta);
+    *lon = pres;
     return 1;
 }
 
 // 44: rotated tephigram, log potential temperature up, unscaled.
 int rtephigram_forward(Transform &, float lat, float lon, float *x, float *y) {
+    double big_y = 0.0;
+    if (!log_theta(lat, lon, big_y)) {
+        hide(x, y);
+        return 0;
+    }
     *x = lat;
-    *y = log_theta(lat, lon);
+    *y = static_cast<float>(big_y);
     return 1;
 }
 
 int rtephigram_inverse(Transform &, float x, float y, float *lat, float *lon) {
+    float pres = kMissing;
+    if (!pres_of_theta(x, static_cast<float>(dexp(y)), pres)) {
+        hide(lat, lon);
+        return 0;
+    }
     *lat = x;
-    *lon = pres_of_theta(x, static_cast<float>(dexp(y)));
+    *lon = pres;
     return 1;
 }
 
@@ -793,8 +928,10 @@ void set_limits(Transform &t) {
     switch (current(t).extent) {
     case Extent::kCentred: {
         forward(t, d.clat, d.clon, &x1, &y1);
-        const float half_w = d.dx * static_cast<float>(d.nx - 1) / 2.0f;
-        const float half_h = d.dy * static_cast<float>(d.ny - 1) / 2.0f;
+        // The sizes as floats first: nx - 1 overflows an int for the
+        // smallest one.
+        const float half_w = d.dx * (static_cast<float>(d.nx) - 1.0f) / 2.0f;
+        const float half_h = d.dy * (static_cast<float>(d.ny) - 1.0f) / 2.0f;
         l = {x1 - half_w, x1 + half_w, y1 - half_h, y1 + half_h};
         return;
     }
@@ -1163,8 +1300,8 @@ extern "C" int MAP_plot_grid(float x, float y) {
     float gx = kMissing, gy = kMissing;
     MAP_grid_untran(x, y, &gx, &gy);
     // Written so that a coordinate that is not a number is outside too.
-    const bool inside = gx >= 0.0f && gx <= static_cast<float>(d.nx - 1) && gy >= 0.0f &&
-                        gy <= static_cast<float>(d.ny - 1);
+    const bool inside = gx >= 0.0f && gx <= static_cast<float>(d.nx) - 1.0f && gy >= 0.0f &&
+                        gy <= static_cast<float>(d.ny) - 1.0f;
     if (!inside) return 0;
     std::int64_t cell;
     if (th.limit > 0) {

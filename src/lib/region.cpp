@@ -51,11 +51,14 @@ int clamp_to_int(double v) {
 }
 
 // A decimal field of a token: empty leaves the field as it is; a token that
-// does not begin with a number is refused.
+// does not begin with a number, or whose number is beyond the range of a
+// float, is refused.
 bool read_float(const char *token, float &field) {
     if (!*token) return true;
     if (!begins_with_number(token, true)) return false;
-    field = std::strtof(token, nullptr);
+    const float value = std::strtof(token, nullptr);
+    if (!std::isfinite(value)) return false;
+    field = value;
     return true;
 }
 
@@ -69,8 +72,12 @@ bool parse_int(const char *text, int &value) {
 
 bool read_int(const char *token, int &field) { return !*token || parse_int(token, field); }
 
-// A colon sub-field: read as a number, anything else counts as 0.
-float sub_field_value(const std::string &text) { return std::strtof(text.c_str(), nullptr); }
+// A colon sub-field: read as a number, anything else counts as 0 ("nan",
+// "inf" and numbers beyond the range of a float included).
+float sub_field_value(const std::string &text) {
+    const float value = std::strtof(text.c_str(), nullptr);
+    return std::isfinite(value) ? value : 0.0f;
+}
 
 // ---------------------------------------------------------------------------
 // Projection words. Rows are tested in this order; the first word that is a

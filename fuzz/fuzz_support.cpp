@@ -17,9 +17,14 @@ std::string scratch;
 
 void fuzz_setup() {
     if (!scratch.empty()) return;
-    char tmpl[] = "/tmp/qor-fuzz-XXXXXX";
-    if (!mkdtemp(tmpl)) abort();
-    scratch = tmpl;
+    // In memory where the machine has it: a disk file system writes back a
+    // file that is cut short and written anew, for every input.
+    char shm[] = "/dev/shm/qor-fuzz-XXXXXX";
+    char tmp[] = "/tmp/qor-fuzz-XXXXXX";
+    const char *made = mkdtemp(shm);
+    if (!made) made = mkdtemp(tmp);
+    if (!made) abort();
+    scratch = made;
     if (chdir(scratch.c_str()) != 0) abort();
     setenv("HOME", scratch.c_str(), 1);
     // No defaults search path of the machine, no time zone of the caller.
@@ -46,6 +51,7 @@ void fuzz_clean_scratch() {
 
 std::string fuzz_write_file(const char *name, const uint8_t *data, size_t size) {
     std::string path = scratch + "/" + name;
+    unlink(path.c_str()); // a new file, not the last input's cut short
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) abort();
     if (size) std::fwrite(data, 1, size, f);

@@ -1,16 +1,20 @@
 // Unit conversion: a fuzzed unit file read to its end and searched for a
 // fuzzed pair of unit texts, which also go through the label operations.
 // The input is the input unit, a newline, the output unit, a newline, and
-// the unit file.
+// the unit file, whose first words are tried as pairs too.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "internal.h"
 #include "qor.h"
 
 namespace {
+
+// Entries beyond this many add nothing the first ones do not reach.
+constexpr std::size_t kMaxPairs = 8;
 
 // The next line of the input, or the rest of it.
 std::string take_line(const uint8_t *&data, size_t &size) {
@@ -49,6 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<char> changed(in.size() + out.size() + 4);
     std::memcpy(changed.data(), in.c_str(), in.size() + 1);
     UNIT_change(changed.data(), out.c_str());
+
+    // The file's entries (three words each) as pairs: entries the search
+    // finds, whatever the two texts of the input are.
+    const std::vector<std::string> words =
+        qor::words(std::string(reinterpret_cast<const char *>(data), size));
+    for (std::size_t i = 0; i + 1 < words.size() && i < 3 * kMaxPairs; i += 3) {
+        UNIT_cvt(2.5f, words[i].c_str(), words[i + 1].c_str());
+        UNIT_cvt(-1e30f, words[i].c_str(), words[i + 1].c_str()); // the remembered pair
+    }
     fuzz_clean_scratch();
     return 0;
 }

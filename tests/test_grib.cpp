@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -598,6 +599,29 @@ TEST(GridFiles, MessageAcrossReadingWindows) {
                                  {at + 61, at + 61, 1, 'B', kRaw, at + 113}}));
     const int gfd = GRD_open(path.c_str(), 0, GRIB_HEAD_RAW);
     ASSERT_EQ(GRD_set_pos(gfd, at), 0);
+    unsigned char *buf = nullptr;
+    int size = 0;
+    ASSERT_EQ(GRIB_get_raw(gfd, &buf, &size), 61);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(buf), 61), message('B'));
+    std::free(buf);
+    GRD_close(gfd);
+}
+
+// A small file is read through a window of about its own size; what it
+// gains while it is open, far beyond that window, is read too.
+TEST(GridFiles, SmallFileThatGrows) {
+    TempDir dir;
+    const std::string path = dir.write("grows.grb", message('A'));
+    const int gfd = GRD_open(path.c_str(), 0, GRIB_HEAD_RAW);
+    ASSERT_EQ(GRIB_header(gfd), 1);
+    const long gap = 200000;
+    {
+        std::ofstream out(path, std::ios::app | std::ios::binary);
+        out << std::string(gap, '\0') << message('B');
+    }
+    ASSERT_EQ(GRIB_next(gfd, 1), 52);
+    ASSERT_EQ(GRIB_header(gfd), 1);
+    EXPECT_EQ(GRIB_get_offset(), 52 + gap);
     unsigned char *buf = nullptr;
     int size = 0;
     ASSERT_EQ(GRIB_get_raw(gfd, &buf, &size), 61);

@@ -453,6 +453,10 @@ long next_after_old_header(GridFile &f) {
 // of what was read, so what a growing file gains is read too; a file cut
 // shorter meanwhile simply ends sooner.
 constexpr std::size_t kWindow = std::size_t{4} << 20;
+// A smaller file gets a window of its own size, but not below this, so that
+// opening a small file costs no more than the file and one that grows is
+// still read in useful steps.
+constexpr std::size_t kMinWindow = std::size_t{64} << 10;
 
 struct Window {
     int fd = -1;
@@ -516,7 +520,8 @@ FILE *open_windowed(int fd) {
     auto *w = new (std::nothrow) Window{};
     if (!w) return nullptr;
     try {
-        w->buf.resize(kWindow);
+        const auto size = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
+        w->buf.resize(std::min(kWindow, std::max(kMinWindow, size)));
     } catch (...) {
         delete w;
         return nullptr;

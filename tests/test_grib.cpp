@@ -41,6 +41,17 @@ std::string bytes(std::initializer_list<int> list) {
     return s;
 }
 
+// The current message as GRIB_get_raw reads it into a buffer of its own;
+// empty when it reads nothing.
+std::string raw_message(int gfd) {
+    unsigned char *buf = nullptr;
+    int size = 0;
+    const int n = GRIB_get_raw(gfd, &buf, &size);
+    std::string out = n > 0 ? std::string(reinterpret_cast<char *>(buf), static_cast<std::size_t>(n)) : "";
+    std::free(buf);
+    return out;
+}
+
 // One message as the reading loop sees it.
 struct Seen {
     long start;  // GRD_get_pos: where the message, header included, begins
@@ -579,12 +590,8 @@ TEST(GridFiles, WritingAndAGrowingFile) {
     EXPECT_EQ(GRIB_get_offset(), 52);
     EXPECT_EQ(GRIB_get_version(), 2);
     EXPECT_EQ(GRIB_next(r, 1), 113);
-    unsigned char *buf = nullptr;
-    int size = 0;
     ASSERT_EQ(GRD_set_pos(r, 52), 0);
-    ASSERT_EQ(GRIB_get_raw(r, &buf, &size), 61);
-    EXPECT_EQ(std::string(reinterpret_cast<char *>(buf), 61), b);
-    std::free(buf);
+    EXPECT_EQ(raw_message(r), b);
     GRD_close(r);
 }
 
@@ -599,11 +606,7 @@ TEST(GridFiles, MessageAcrossReadingWindows) {
                                  {at + 61, at + 61, 1, 'B', kRaw, at + 113}}));
     const int gfd = GRD_open(path.c_str(), 0, GRIB_HEAD_RAW);
     ASSERT_EQ(GRD_set_pos(gfd, at), 0);
-    unsigned char *buf = nullptr;
-    int size = 0;
-    ASSERT_EQ(GRIB_get_raw(gfd, &buf, &size), 61);
-    EXPECT_EQ(std::string(reinterpret_cast<char *>(buf), 61), message('B'));
-    std::free(buf);
+    EXPECT_EQ(raw_message(gfd), message('B'));
     GRD_close(gfd);
 }
 
@@ -622,11 +625,7 @@ TEST(GridFiles, SmallFileThatGrows) {
     ASSERT_EQ(GRIB_next(gfd, 1), 52);
     ASSERT_EQ(GRIB_header(gfd), 1);
     EXPECT_EQ(GRIB_get_offset(), 52 + gap);
-    unsigned char *buf = nullptr;
-    int size = 0;
-    ASSERT_EQ(GRIB_get_raw(gfd, &buf, &size), 61);
-    EXPECT_EQ(std::string(reinterpret_cast<char *>(buf), 61), message('B'));
-    std::free(buf);
+    EXPECT_EQ(raw_message(gfd), message('B'));
     GRD_close(gfd);
 }
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-// A header kind no grid file has.
+// A header kind no grid file has: GRD_open refuses it, so it is written
+// into the file's record, as a caller may.
 constexpr int kNoSuchKind = GRIB_HEAD_RAW + 1;
 
 // The sections of the current message, from the octets after the ones the
@@ -32,8 +33,9 @@ void read_sections(int gfd) {
 }
 
 void read_all(const std::string &path, int kind) {
-    const int gfd = GRD_open(path.c_str(), 0, kind);
+    const int gfd = GRD_open(path.c_str(), 0, kind == kNoSuchKind ? GRIB_HEAD_UNKNOWN : kind);
     if (gfd < 0) return;
+    if (kind == kNoSuchKind) GRD_get_gfile(gfd)->itype = kind;
     long last = -1;
     for (int n = 0; GRIB_header(gfd) == 1; ++n) {
         // A message found where the one before began would loop for ever.

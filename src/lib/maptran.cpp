@@ -178,11 +178,9 @@ bool usable_divisor(double factor) { return std::isfinite(factor) && factor != 0
 
 // ---------------------------------------------------------------------------
 // Polar stereographic (1). s (scale) is -1 on a north-polar map and +1 on a
-// south-polar one; F (xfactor) the radius factor of the true latitude.
-
-//
-// A true latitude at the opposite pole gives F = 0: the whole earth falls
-// on the pole point, and such a map shows nothing.
+// south-polar one; F (xfactor) the radius factor of the true latitude. A
+// true latitude at the opposite pole gives F = 0: the whole earth falls on
+// the pole point, and such a map shows nothing.
 
 void stereo_constants(Transform &t) {
     t.scale = north(t) ? -1.0f : 1.0f;

@@ -71,6 +71,8 @@ int MAP_coord(float rlat, float rlon);
  * domain's param[0] and param[1]; forgets the constants. 0; nothing
  * changes for another projection. -1 for a null value. */
 int MAP_proj_coord(const float *value);
+/* The current domain's projection code, centre latitude and centre
+ * longitude. */
 int MAP_get_proj(void);
 float MAP_get_clat(void);
 float MAP_get_clon(void);

@@ -48,6 +48,10 @@ inline bool fits(std::string_view text, std::size_t size) { return text.size() <
 // empty item. So "a,,b" gives three items, "a,b," two and ",a" two.
 std::vector<std::string> split(std::string_view text, char delim);
 
+// The words of a text, separated by runs of white space (blanks, tabs,
+// line ends); no empty words.
+std::vector<std::string> words(std::string_view text);
+
 // Case-blind comparison of ASCII letters, whatever the locale says.
 bool iequals(std::string_view a, std::string_view b);
 bool istarts_with(std::string_view text, std::string_view prefix);
@@ -135,6 +139,10 @@ Origin resource_origin(const char *name);
 // The same source as a text for messages: "the command line", "the
 // environment", "defaults file ./.qordef", "loop window 3", "the program".
 std::string resource_source(const char *name);
+
+// A loop window stopped answering: says "Queue not responding!!" and ends
+// the program with status 7.
+[[noreturn]] void window_not_responding();
 
 // --- Entries of the C interface ------------------------------------------------
 

@@ -368,17 +368,6 @@ bool read_line(FILE *fp, std::string &line) {
     return true;
 }
 
-std::vector<std::string> words_of(const std::string &line) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        size_t start = i;
-        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
 
 void drop_built_ins() {
     if (g_reg.built_ins_dropped) return;
@@ -717,7 +706,7 @@ extern "C" int DOM_search_file(const char *file, const char *str, char *domstr) 
         std::string line;
         while (read_line(fp.get(), line) && !line.empty()) {
             if (line[0] == '#') continue;
-            std::vector<std::string> words = words_of(line);
+            std::vector<std::string> words = qor::words(line);
             if (words.empty()) return 0;
             int flag = 0;
             bool full = words.size() >= 4 && parse_int(words[2].c_str(), flag);

@@ -747,19 +747,13 @@ struct Window {
 // and the whole answer by a number of lines and a time, so that a window
 // that keeps sending "more to come" cannot keep the program for ever.
 constexpr int kMaxAnswerLines = 1000;
-constexpr int kExitNotResponding = 7;
-
-[[noreturn]] void window_not_responding() {
-    MESS_print(qor::kWarn, "Queue not responding!!\n");
-    QOR_exit(kExitNotResponding);
-}
 
 class Answer {
 public:
     Answer() : deadline_(std::time(nullptr) + kQueryAlarm) {}
     // One reply of the window: its code (0 = a line with more to come).
     int next(const Window &w, char (&reply)[kReplySize]) {
-        if (++lines_ > kMaxAnswerLines || std::time(nullptr) > deadline_) window_not_responding();
+        if (++lines_ > kMaxAnswerLines || std::time(nullptr) > deadline_) qor::window_not_responding();
         return MQ_get(w.queue, w.conn, reply);
     }
 

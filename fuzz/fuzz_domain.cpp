@@ -1,7 +1,5 @@
 // The domain parser: DOM_decode of a fuzzed domain text, then the printed
 // form and the comparisons.
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -11,11 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_setup();
     std::string text(reinterpret_cast<const char *>(data), size);
-    std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    // The region "var" asks for its centre at the terminal.
-    if (fuzz_unsafe(text) || lower.find("var") != std::string::npos) return 0;
+    if (fuzz_unsafe(text) || fuzz_asks_terminal(text)) return 0;
     Domain a, b;
     DOM_decode(text.c_str(), &a);
     DOM_decode("us", &b);

@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint8_t *nul = static_cast<const uint8_t *>(std::memchr(data, 0, size));
     const size_t text_size = nul ? static_cast<size_t>(nul - data) : size;
     const std::string text(reinterpret_cast<const char *>(data), text_size);
-    // The region "var" asks for its centre at the terminal.
-    if (fuzz_unsafe(text) || text.find("var") != std::string::npos) return 0;
+    if (fuzz_unsafe(text) || fuzz_asks_terminal(text)) return 0;
     Domain d;
     if (DOM_decode(text.c_str(), &d) < 0) return 0;
     MAP_domain(&d);

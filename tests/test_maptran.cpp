@@ -5,6 +5,7 @@
 // PROJ.)
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -277,6 +278,48 @@ TEST(MapTran, SatelliteInverseUndoesForward) {
 
 // A lone first standard latitude is the tangent cone at that latitude,
 // given with the domain or through MAP_proj_coord.
+// Standard latitudes that give no cone, or a centre beyond the range of
+// float (both found by fuzzing), show nothing: every point is hidden, never
+// given coordinates that are NaN.
+TEST(MapTran, DomainOutOfRangeShowsNothing) {
+    for (int proj : {1, 2, 3, 4, 5, 7, 8, 9}) {  // every map projection
+        install(make(proj, 25, HUGE_VALF));
+        const Point p = tran(0, 0, 0);
+        EXPECT_EQ(p.x, M);
+        EXPECT_EQ(p.y, M);
+        const EarthPoint e = untran(1, 1, 0);
+        EXPECT_EQ(e.lat, M);
+    }
+    for (std::vector<float> lats : {std::vector<float>{25, 255}, {255, M}, {-200, 30}}) {
+        install(make(4, 39, -97, lats));
+        const Point p = tran(40, -100, 0);
+        EXPECT_EQ(p.x, M);
+        EXPECT_EQ(p.y, M);
+        const EarthPoint e = untran(1, 1, 0);
+        EXPECT_EQ(e.lat, M);
+        EXPECT_EQ(e.lon, M);
+    }
+    // An ordinary cone still shows its points.
+    install(make(4, 39, -97, {30, 60}));
+    tran(40, -100);
+    untran(1, 1);
+}
+
+// Grid counts at the ends of the range of int (found by fuzzing) give an
+// extent without overflowing; the sanitizer build checks the arithmetic.
+TEST(MapTran, GridCountsAtTheLimitsOfInt) {
+    for (int n : {INT_MIN, INT_MAX}) {
+        install(make(1, 40, -100, {}, n, n));
+        MAP_limits lim{};
+        EXPECT_EQ(MAP_get_limits(&lim), 0);
+        EXPECT_FALSE(std::isnan(lim.x_min));
+        MAP_set_plot_limit(1);
+        MAP_plot_grid_init();
+        MAP_plot_grid(0, 0);
+        MAP_set_plot_limit(0);
+    }
+}
+
 TEST(MapTran, LambertFirstLatitudeOnly) {
     install(make(4, 45, -100, {40, 40}));
     Point tangent = tran(30, -80);

@@ -755,6 +755,20 @@ const Projection &current(Transform &t) {
     return *t.proj;
 }
 
+// Coordinates that come out as no finite number belong to no point that
+// can be shown: a domain whose constants are out of range (standard
+// latitudes of 255, a centre beyond the range of float; both found by
+// fuzzing) hides its points instead of giving NaN.
+int finite_or_hidden(int result, float *a, float *b) {
+    if (std::isfinite(*a) && std::isfinite(*b)) return result;
+    hide(a, b);
+    return 0;
+}
+
+// The last grid index of n points, n - 1, in floating point: no count, not
+// even the lowest int (found by fuzzing), overflows.
+float last_index(int n) { return static_cast<float>(n) - 1.0f; }
+
 int forward(Transform &t, float lat, float lon, float *x, float *y) {
     const Projection &p = current(t);
     if (!p.forward) return 1;
@@ -762,12 +776,12 @@ int forward(Transform &t, float lat, float lon, float *x, float *y) {
         hide(x, y);
         return 0;
     }
-    return p.forward(t, lat, lon, x, y);
+    return finite_or_hidden(p.forward(t, lat, lon, x, y), x, y);
 }
 
 int inverse(Transform &t, float x, float y, float *lat, float *lon) {
     const Projection &p = current(t);
-    return p.inverse ? p.inverse(t, x, y, lat, lon) : 1;
+    return p.inverse ? finite_or_hidden(p.inverse(t, x, y, lat, lon), lat, lon) : 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -793,8 +807,8 @@ void set_limits(Transform &t) {
     switch (current(t).extent) {
     case Extent::kCentred: {
         forward(t, d.clat, d.clon, &x1, &y1);
-        const float half_w = d.dx * static_cast<float>(d.nx - 1) / 2.0f;
-        const float half_h = d.dy * static_cast<float>(d.ny - 1) / 2.0f;
+        const float half_w = d.dx * last_index(d.nx) / 2.0f;
+        const float half_h = d.dy * last_index(d.ny) / 2.0f;
         l = {x1 - half_w, x1 + half_w, y1 - half_h, y1 + half_h};
         return;
     }
@@ -1163,8 +1177,8 @@ extern "C" int MAP_plot_grid(float x, float y) {
     float gx = kMissing, gy = kMissing;
     MAP_grid_untran(x, y, &gx, &gy);
     // Written so that a coordinate that is not a number is outside too.
-    const bool inside = gx >= 0.0f && gx <= static_cast<float>(d.nx - 1) && gy >= 0.0f &&
-                        gy <= static_cast<float>(d.ny - 1);
+    const bool inside = gx >= 0.0f && gx <= last_index(d.nx) && gy >= 0.0f &&
+                        gy <= last_index(d.ny);
     if (!inside) return 0;
     std::int64_t cell;
     if (th.limit > 0) {

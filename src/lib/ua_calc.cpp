@@ -13,6 +13,7 @@ using qor::upa::kelvin;
 using qor::upa::kMissing;
 using qor::upa::missing;
 using qor::upa::present;
+using qor::upa::to_result;
 
 bool any_missing(std::initializer_list<float> values) {
     for (float v : values)
@@ -46,8 +47,6 @@ Layer layer(const UPA_level *lev, int num, int coord, float bottom, float top) {
 // pressure.
 float theta(const UPA_level &level) { return pot_temp(kelvin(level.t), level.p); }
 
-float to_result(double x) { return std::isfinite(x) ? static_cast<float>(x) : kMissing; }
-
 // y1 + (x - x1)(y2 - y1)/(x2 - x1): the pressure where a quantity that is y1
 // at x1 and y2 at x2 reaches x.
 float linear_interp(float x, float x1, float x2, float y1, float y2) {
@@ -55,36 +54,67 @@ float linear_interp(float x, float x1, float x2, float y1, float y2) {
                               (static_cast<double>(x2) - x1));
 }
 
-bool changes_sign(float a, float b) { return (a >= 0.0f) != (b >= 0.0f); }
-
 // The pressure of the lowest zero crossing of a quantity along the levels
 // that have it, linear between the two levels that bracket the crossing; -1
 // when the lowest level that has it (at a pressure above `below_first`) is
-// already below 0. value(level) gives the quantity or kMissing.
-template <class Value>
-float zero_crossing(const UPA_level *lev, int num, float below_first, Value value) {
+// already below 0. sign(level) tells where the quantity stands (kUnusable
+// for a level without it), value(level) its value, asked only of the two
+// levels around the crossing and the lowest one.
+enum Sign { kUnusable, kNegative, kNotNegative };
+
+template <class SignOf, class Value>
+float zero_crossing(const UPA_level *lev, int num, float below_first, SignOf sign, Value value) {
     int i = 0;
-    float v_i = kMissing;
-    for (; i < num && (missing(lev[i].p) || missing(v_i = value(lev[i]))); ++i) {
+    Sign s_i = kUnusable;
+    for (; i < num && (missing(lev[i].p) || (s_i = sign(lev[i])) == kUnusable); ++i) {
     }
     if (i >= num - 1) return kMissing;
-    if (lev[i].p > below_first && v_i < 0.0f) return -1.0f;
+    if (lev[i].p > below_first && s_i == kNegative) return -1.0f;
     for (int j = i + 1; j < num; ++j) {
         if (missing(lev[j].p)) continue;
-        const float v_j = value(lev[j]);
-        if (missing(v_j)) continue;
-        if (changes_sign(v_i, v_j)) return linear_interp(0.0f, v_i, v_j, lev[i].p, lev[j].p);
+        const Sign s_j = sign(lev[j]);
+        if (s_j == kUnusable) continue;
+        if (s_j != s_i) return linear_interp(0.0f, value(lev[i]), value(lev[j]), lev[i].p, lev[j].p);
         i = j;
-        v_i = v_j;
+        s_i = s_j;
     }
     return kMissing;
 }
 
-// Wet-bulb temperature of a level in degrees Celsius, or missing.
+Sign sign_of(float v) { return missing(v) ? kUnusable : v < 0.0f ? kNegative : kNotNegative; }
+
+// Wet-bulb temperature of a level in degrees Celsius, or missing: the
+// saturated adiabat of the level's theta-e brought to its pressure, as
+// wet_bulb computes it.
 float wet_bulb_celsius(const UPA_level &level) {
     if (missing(level.t) || missing(level.td)) return kMissing;
-    const float wb = wet_bulb(kelvin(level.t), kelvin(level.td), level.p);
+    const float te = eq_pot_temp(kelvin(level.t), kelvin(level.td), level.p);
+    if (!(te > 0.0f)) return kMissing;
+    const float wb = temp_on_satad(te, level.p);
     return missing(wb) ? kMissing : celsius(wb);
+}
+
+// The sign of the wet-bulb temperature, mostly without its iteration. The
+// wet bulb lies between the dew point and the temperature; and it is above
+// 0 degrees Celsius where the level's theta-e is above that of saturated
+// air at 0 degrees and the level's pressure (theta-e is never below the
+// potential temperature, so a potential temperature above it settles the
+// sign too). Within 1 K (where the iteration's last steps could tip the
+// sign) the wet-bulb temperature itself decides.
+Sign wet_bulb_sign(const UPA_level &level) {
+    if (missing(level.t) || missing(level.td)) return kUnusable;
+    // Where the formulas have no wet bulb (no condensation level), the level
+    // is not usable.
+    if (!(level.p > 0.0f) || level.p > 1100.0f) return kUnusable;
+    if (level.td >= 0.5f) return kNotNegative;
+    if (level.t <= -0.5f) return kNegative;
+    const double freezing = thetae_on_satad(273.15f, level.p);
+    if (static_cast<double>(pot_temp(kelvin(level.t), level.p)) > freezing + 1.0) return kNotNegative;
+    const float te = eq_pot_temp(kelvin(level.t), kelvin(level.td), level.p);
+    if (!(te > 0.0f)) return kUnusable;
+    if (te > freezing + 1.0) return kNotNegative;
+    if (te < freezing - 1.0) return kNegative;
+    return sign_of(wet_bulb_celsius(level));
 }
 
 // Default layer depths by kind of coordinate: above a level, below it.
@@ -194,7 +224,8 @@ extern "C" float lapse_rate(const UPA_level *lev, int num, int coord, float bott
 extern "C" float freezing_level(const UPA_level *lev, int num) {
     const int n = qor::upa::level_count(lev, num);
     if (n == 0 || lev[0].p < 500.0f) return kMissing;
-    return zero_crossing(lev, n, 500.0f, [](const UPA_level &l) { return l.t; });
+    auto t = [](const UPA_level &l) { return l.t; };
+    return zero_crossing(lev, n, 500.0f, [&](const UPA_level &l) { return sign_of(t(l)); }, t);
 }
 
 extern "C" float precip_water(const UPA_level *lev, int num) {
@@ -253,7 +284,7 @@ extern "C" float wet_bulb_zero(const UPA_level *lev, int num) {
     // A lowest usable level below 0 gives -1 whatever its pressure; levels
     // whose wet-bulb temperature cannot be computed are not usable (they
     // would count as far below freezing).
-    return zero_crossing(lev, n, 0.0f, wet_bulb_celsius);
+    return zero_crossing(lev, n, 0.0f, wet_bulb_sign, wet_bulb_celsius);
 }
 
 extern "C" float max_temperature(const UPA_level *lev, int num, int coord, float bottom, float thick) {

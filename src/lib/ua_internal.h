@@ -22,6 +22,13 @@ inline constexpr M_type kTrace = kDebugC;
 inline bool missing(float x) { return x == kMissing; }
 inline bool present(float x) { return x != kMissing; }
 
+// A double result rounded to single precision; one that is not finite is
+// a value the calculation cannot give.
+inline float to_result(double x) {
+    const float f = static_cast<float>(x);
+    return std::isfinite(f) ? f : kMissing;
+}
+
 // Degrees Celsius to kelvin; a missing value stays missing.
 inline float kelvin(float celsius) {
     return missing(celsius) ? kMissing : static_cast<float>(celsius + kKelvin);

@@ -45,14 +45,20 @@ float coordinate(Kind kind, const UPA_level &level) {
     return log_pressure(level.p);
 }
 
-// The coordinate values of a sounding's levels, computed as far up as a
-// search needs them: a pressure request near the ground takes a few
-// logarithms, not one per level.
+// The coordinate values of a sounding's levels, each computed when a search
+// first needs it: a pressure request takes a few logarithms, not one per
+// level.
 class Coordinates {
 public:
-    Coordinates(const UPA_level *lev, int n, Kind kind) : lev_(lev), n_(n), kind_(kind) {}
+    Coordinates(const UPA_level *lev, int n, Kind kind) : lev_(lev), n_(n), kind_(kind) {
+        if (kind != Kind::kHeight) std::memset(known_, 0, static_cast<std::size_t>(n));
+    }
     float operator[](int k) {
-        for (; known_ <= k; ++known_) c_[known_] = coordinate(kind_, lev_[known_]);
+        if (kind_ == Kind::kHeight) return lev_[k].h;  // nothing to compute
+        if (!known_[k]) {
+            c_[k] = coordinate(kind_, lev_[k]);
+            known_[k] = 1;
+        }
         return c_[k];
     }
     int size() const { return n_; }
@@ -74,9 +80,23 @@ private:
     const UPA_level *lev_;
     int n_;
     Kind kind_;
-    int known_ = 0;
     float c_[UPA_MAX_LEVELS];
+    unsigned char known_[UPA_MAX_LEVELS];
 };
+
+// The first level from 1 upward whose coordinate is at or above x (the
+// count when none is). With pressure, a level clearly below the requested
+// pressure v (by more than the rounding of -ln p in single precision could
+// hide) needs no logarithm to be passed over.
+int upper_bracket(const UPA_level *lev, Coordinates &c, Kind kind, float v, float x) {
+    const double clearly_below = static_cast<double>(v) * (1.0 + 1e-4);
+    int i = 1;
+    for (; i < c.size(); ++i) {
+        if (kind == Kind::kPressure && lev[i].p > clearly_below) continue;
+        if (present(c[i]) && c[i] >= x) break;
+    }
+    return i;
+}
 
 // The six fields in the order they are found.
 using Field = float UPA_level::*;
@@ -96,6 +116,10 @@ float between(Field field, float f_lo, float f_hi, double fraction) {
     return static_cast<float>(r);
 }
 
+bool complete_level(const UPA_level &l) {
+    return present(l.p) && present(l.h) && present(l.t) && present(l.td) && present(l.dir) && present(l.spd);
+}
+
 // One requested coordinate value x (v as requested) into out; i is the
 // first level at or above x. False when the pressure gap rule leaves the
 // whole level missing.
@@ -103,17 +127,23 @@ bool interpolate_fields(const UPA_level *lev, Coordinates &c, Kind kind, int i, 
                         UPA_level &out) {
     const double tol = tolerance(kind);
     const int n = c.size();
+    // Most often the two levels around x have every field: then they are
+    // every field's bracket, and one fraction serves all.
+    const bool complete = i >= 1 && i < n && complete_level(lev[i - 1]) && complete_level(lev[i]);
+    int fraction_lo = -1, fraction_hi = -1;
+    double fraction = 0.0;
     for (Field field : kFields) {
         if ((field == &UPA_level::p && kind == Kind::kPressure) ||
             (field == &UPA_level::h && kind == Kind::kHeight)) {
             out.*field = v;
             continue;
         }
-        int lo = i - 1;
-        while (lo >= 0 && missing(lev[lo].*field)) --lo;
-        int hi = i;
-        while (hi < n && missing(lev[hi].*field)) ++hi;
-        if (hi == n) hi = -1;
+        int lo = i - 1, hi = i;
+        if (!complete) {
+            while (lo >= 0 && missing(lev[lo].*field)) --lo;
+            while (hi < n && missing(lev[hi].*field)) ++hi;
+            if (hi == n) hi = -1;
+        }
 
         if (lo < 0 && hi >= 0 && c[hi] == x) {
             out.*field = lev[hi].*field;
@@ -140,7 +170,11 @@ bool interpolate_fields(const UPA_level *lev, Coordinates &c, Kind kind, int i, 
         } else if (c[hi] == x || c[hi] == c[lo]) {
             out.*field = c[hi] == x ? f_hi : f_lo;
         } else {
-            const double fraction = (static_cast<double>(x) - c[lo]) / (static_cast<double>(c[hi]) - c[lo]);
+            if (lo != fraction_lo || hi != fraction_hi) {
+                fraction = (static_cast<double>(x) - c[lo]) / (static_cast<double>(c[hi]) - c[lo]);
+                fraction_lo = lo;
+                fraction_hi = hi;
+            }
             out.*field = between(field, f_lo, f_hi, fraction);
         }
     }
@@ -169,8 +203,7 @@ int interpolate(const UPA_level *lev, int n, Kind kind, const float *values, UPA
             out = lev[0];
             continue;
         }
-        int i = 1;
-        while (i < c.size() && !(present(c[i]) && c[i] >= x)) ++i;
+        const int i = upper_bracket(lev, c, kind, v, x);
         index = i;
         interpolate_fields(lev, c, kind, i, v, x, out);
     }

@@ -17,9 +17,8 @@ using qor::upa::kMissing;
 using qor::upa::kTop;
 using qor::upa::missing;
 using qor::upa::present;
+using qor::upa::to_result;
 using qor::upa::tracing;
-
-float to_result(double x) { return std::isfinite(x) ? static_cast<float>(x) : kMissing; }
 
 // A kelvin value from a formula that gives 0 (or less) for what it cannot
 // compute.

@@ -163,36 +163,45 @@ bool starts_like_text(const std::string &s) {
     return !t.empty() && (std::isalpha(static_cast<unsigned char>(t[0])) || t[0] == '<');
 }
 
-// One data line of the listing; false when it has a problem (recorded).
-bool read_listing_line(const std::string &text, long line, const std::vector<Column> &cols, UPA_level &level,
-                       std::vector<Problem> &problems) {
-    const std::size_t before = problems.size();
-    level = missing_level();
+// The shape of a listing line: no value ends inside a column cut short by
+// the line's end, none runs into the next column. An empty text when it is
+// sound.
+std::string shape_problem(const std::string &text, const std::vector<Column> &cols) {
     for (std::size_t k = 0; k < cols.size(); ++k) {
         const Column &c = cols[k];
         if (text.size() <= c.begin) break;
-        const std::string cell = text.substr(c.begin, c.end - c.begin);
-        if (text.size() < c.end && !is_blank(cell)) {
-            problems.push_back({line, "the line ends inside the " + c.name + " column: truncated?"});
-            break;
-        }
-        if (k > 0 && !blank(text[c.begin]) && !blank(text[c.begin - 1])) {
-            problems.push_back({line, "the values of the " + cols[k - 1].name + " and " + c.name +
-                                          " columns run together"});
-            break;
-        }
-        if (c.spec) {
-            read_value(cell, *c.spec, c.spec->listing_name, line, level, problems);
-        } else {
-            double v = 0.0;
-            const std::string t = trimmed(cell);
-            if (!t.empty() && !to_number(t, v))
-                problems.push_back({line, c.name + " value " + quoted(t) + " is not a number"});
-        }
+        if (k > 0 && !blank(text[c.begin]) && !blank(text[c.begin - 1]))
+            return "the values of the " + cols[k - 1].name + " and " + c.name + " columns run together";
+        if (text.size() < c.end && !is_blank(text.substr(c.begin)))
+            return "the line ends inside the " + c.name + " column: truncated?";
     }
     const std::size_t end = cols.empty() ? 0 : cols.back().end;
-    if (problems.size() == before && text.size() > end && !is_blank(text.substr(end)))
-        problems.push_back({line, "text after the last column: " + quoted(trimmed(text.substr(end)))});
+    if (text.size() > end && !is_blank(text.substr(end)))
+        return "text after the last column: " + quoted(trimmed(text.substr(end)));
+    return "";
+}
+
+// One data line of the listing; false when it has a problem (recorded).
+bool read_listing_line(const std::string &text, long line, const std::vector<Column> &cols, UPA_level &level,
+                       std::vector<Problem> &problems) {
+    level = missing_level();
+    const std::string shape = shape_problem(text, cols);
+    if (!shape.empty()) {
+        problems.push_back({line, shape});
+        return false;
+    }
+    const std::size_t before = problems.size();
+    for (const Column &c : cols) {
+        if (text.size() <= c.begin) break;
+        const std::string cell = text.substr(c.begin, c.end - c.begin);
+        if (c.spec) {
+            read_value(cell, *c.spec, c.spec->listing_name, line, level, problems);
+            continue;
+        }
+        double v = 0.0;
+        const std::string t = trimmed(cell);
+        if (!t.empty() && !to_number(t, v)) problems.push_back({line, c.name + " value " + quoted(t) + " is not a number"});
+    }
     return problems.size() == before;
 }
 

@@ -261,16 +261,20 @@ bool layer_end(int coord, float bottom, float top, const UPA_level &b, const UPA
     return true;
 }
 
+// At most this many steps are walked (10000 km of 100 m steps): beyond any
+// atmosphere, a bound however far apart a sounding's heights are.
+constexpr long kMaxHeightSteps = 100000;
+
 // Steps k = 1, 2, ... of `step` metres up from base while base + k step
-// stays within end; visit(k, height) for those at or below the sounding's
-// top (above it nothing is present). Gives the number of steps.
+// stays within end; visit(height) for those at or below the sounding's top
+// (above it nothing is present). Gives the number of steps.
 template <class Visit>
 long height_steps(const UPA_level *lev, int num, double base, double end, double step, Visit visit) {
     const double span = end - base;
     if (!(span >= step)) return 0;
     const double count = std::floor(span / step);
     const float top = top_height(lev, num);
-    for (long k = 1; k <= count; ++k) {
+    for (long k = 1; k <= count && k <= kMaxHeightSteps; ++k) {
         const double h = base + step * static_cast<double>(k);
         if (missing(top) || h > top) break;
         visit(static_cast<float>(h));

@@ -612,6 +612,26 @@ qorsound: s.txt: 5 more problems
             .status = 1,
         },
 
+        // A file name beginning with | reads the output of a command (the user typed it).
+        {
+            .name = "command_pipe",
+            .args = {"|cat s.txt"},
+            .files = {{"s.txt", kRawHead + "1000, 100, 20, 10, 180, 10\n900, 1000, 14, 6, 200, 20\n950, 500, 17, 8, 190, 15\n%END%\n"}},
+            .err = R"OUT(qorsound: |cat s.txt:8: pressure 950.0 mb is not below the 900.0 mb of line 7: levels go from the ground up
+qorsound: |cat s.txt:8: height 500 m is not above the 1000 m of line 7
+)OUT",
+            .status = 1,
+        },
+
+        // A command that fails: its output is not analysed.
+        {
+            .name = "command_fails",
+            .args = {"|false"},
+            .err = R"OUT(qorsound: |false: the input did not end cleanly (a command that failed?)
+)OUT",
+            .status = 1,
+        },
+
         // A file that does not exist.
         {
             .name = "cannot_open",

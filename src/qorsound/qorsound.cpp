@@ -132,15 +132,20 @@ int main(int argc, char **argv) {
     static char *settings_argv[] = {argv[0], nullptr};
     RES_init(1, settings_argv, res_key, res_pos);
 
-    const bool from_stdin = !opt.file || std::strcmp(opt.file, "-") == 0;
-    const std::string name = from_stdin ? "stdin" : sound::printable(opt.file);
-    std::FILE *fp = from_stdin ? stdin : std::fopen(opt.file, "r");
+    // The suite's file names: "-" (or none) is standard input, "~user/..."
+    // a home directory, "|command" the output of a command.
+    const char *file = opt.file ? opt.file : "-";
+    const std::string name = FILE_is_stdio(file) ? "stdin" : sound::printable(file);
+    std::FILE *fp = FILE_open(file, "r");
     if (!fp) {
         MESS_print(M_ERROR, "qorsound: cannot open %s: %s\n", name.c_str(), std::strerror(errno));
         return kStatusBadInput;
     }
     const sound::ReadResult read = sound::read_sounding(fp);
-    if (!from_stdin) std::fclose(fp);
+    if (FILE_close(fp) != 0) {
+        MESS_print(M_ERROR, "qorsound: %s: the input did not end cleanly (a command that failed?)\n", name.c_str());
+        return kStatusBadInput;
+    }
     if (!read.problems.empty()) {
         report_problems(name, read.problems);
         return kStatusBadInput;

@@ -394,13 +394,157 @@ int DATE_decode_seq(const char *seq, Date *date);
  * Decoding time window and forecast labels
  * ------------------------------------------------------------------------- */
 
+/* A decoder works for one decoding time and accepts the reports whose own
+ * time lies in a window around it (by default 15 minutes before to 10
+ * minutes after). Hour and minute codes: a negative value -(o*100 + s)
+ * stands for the latest multiple of s plus o, so -306 against hour 14 is 15
+ * and -15 against minute 47 is 45.
+ *
+ * DATE_set_datim sets the decoding time from the reference date `date`, the
+ * naming date of the file services (FILE_set_time: its hour and minute, when
+ * set, replace the reference date's) and the resource decode_hour, read in
+ * the first of these forms that fits (PRE and POST are minutes before and
+ * after, BACK hours; a "-" before PRE is literal):
+ *   H:M[-PRE[+POST]]   hour H, minute M            e.g. 12:30-20+5
+ *   H[-PRE[+POST]]     hour H, minute 0            e.g. 12-20+5, -306
+ *   :-PRE+POST         only the window
+ *   cu:cu[-PRE+POST]   the reference date's hour and minute
+ *   cu-BACK-PRE+POST   the reference date BACK hours earlier
+ *   cu-PRE+POST        the reference date's hour, minute 0
+ *   cu-BACK            the reference date BACK hours earlier
+ *   cu:M[-PRE+POST]    the reference date's hour, minute M
+ *   cu                 the reference date's hour, minute 0
+ * ("cu" in any case). It prints "Decoding for: HH:MMZ" and, when the window
+ * changes, "Decoding range: PRE +POST mins" (M_MESS). A value of no form,
+ * an hour above 23, a minute above 59 or a negative code whose step (last
+ * two digits) is 0 is reported as an error naming the value, and the
+ * decoding time and window are then set as if decode_hour were not set.
+ * A missing minute becomes 0. Returns 0, or -1 for a null date. */
+int DATE_set_datim(const Date *date);
+/* Copies the decoding date out; 0, or -1 for a null date. */
+int DATE_get_datim(Date *date);
+/* Sets the window: pre and post minutes from the decoding time (pre is
+ * negative for a start before it). Takes effect at the next DATE_set_datim;
+ * 0. */
+int DATE_set_range(int pre, int post);
+/* 1 when the report time hhmm (hour * 100 + minute) lies in the window,
+ * else 0; 0 for QOR_MISSING. A report hour more than 11 hours from the
+ * decoding hour belongs to the day before or after (2350 against a decoding
+ * time of 0005 is 15 minutes before it). Traces the check at debug level c. */
+int DATE_chk_range(int hhmm);
+
+/* Room for a DATE_format_label label: a longer one is cut to
+ * DATE_FORMAT_LEN - 1 characters. */
+#define DATE_FORMAT_LEN 200
+/* Room for a forecast-hour label ("-2147483648 hour" at the most). */
+#define DATE_FHOUR_LEN 20
+
+/* A forecast code packs up to three numbers, t1 = code / 1000000,
+ * t2 = (code % 1000000) / 1000 and t3 = code % 1000 (a t2 or t3 of 800 or
+ * 900 counts as 0; QOR_MISSING is t3 missing). Labels show t3 when t1 < 6,
+ * else t2; the valid time is t3 hours after the base time.
+ *
+ * DATE_format_label writes `pattern` into str with these codes replaced:
+ * %F the forecast-hour label (half days when date->hour is missing), %f the
+ * code as a number, %x the model name (nothing for null), %y %m %d the
+ * two-digit year, month and day, %M the month's abbreviation, %h %n the
+ * two-digit hour and minute (nothing when missing). A "%" before any other
+ * character is dropped and the character read as pattern text; a "%" at the
+ * very end is dropped. date may be null (every field missing).
+ * str: at least DATE_FORMAT_LEN characters, or as many as the label needs.
+ * Returns 0, or -1 when str or pattern is null or memory runs out. */
+int DATE_format_label(char *str, const char *pattern, int fhour, const char *model, const Date *date);
+/* Writes the forecast-hour label of fhour: fhour - 900 "month" above 900,
+ * fhour - 800 "day" above 800; with flag set "0.5 day" to "2.5 day" for 12
+ * to 60 hours in steps of 12; whole and half days ("3 day", "3.5 day")
+ * above 60 hours; "N hour" otherwise; the empty text for 0 and
+ * QOR_MISSING. str: at least DATE_FHOUR_LEN characters. Returns str (null
+ * for a null str). */
+char *DATE_fhour_label(char *str, int fhour, int flag);
+
 /* ---------------------------------------------------------------------------
  * Valid-time labels
  * ------------------------------------------------------------------------- */
 
+/* Labels of forecast products, such as "12 hour GFS valid 18Z TUE  5 MAR 24",
+ * in the time zone and 12- or 24-hour style of DATE_set_TZ. Forecast codes
+ * as for DATE_format_label.
+ *
+ * Model numbers name models through the library's model table:
+ *   1 GFS    2 NAM    3 RAP    4 HRRR    5 ECMWF    6 UKMET
+ *   7 GEM    8 ICON   9 GEFS  10 SREF   11 NBM     12 WRF
+ * 0 and QOR_MISSING name no model (the empty name); any other number is
+ * written as the placeholder "model N". */
+
+/* Room for a model name (the longest placeholder included). */
+#define DATE_MODEL_LEN 24
+/* Room for a valid-time label: a longer one is cut to DATE_LABEL_FOR_LEN - 1
+ * characters. */
+#define DATE_LABEL_FOR_LEN 128
+
+/* Writes the name of a model number. name: at least DATE_MODEL_LEN
+ * characters. Returns 1 when the table knows the number, 0 when it does not
+ * (no model, or the placeholder), -1 for a null name. */
+int DATE_model_name(int model, char *name);
+/* The number of a model name (case-blind), or -1 when the table does not
+ * know it. */
+int DATE_model_number(const char *name);
+
+/* The label of a forecast from a base time in seconds since 1970, in this
+ * style: "12 hour GFS valid 18Z TUE  5 MAR 24", "GFS analysis for 06Z  5 MAR
+ * 24". str: at least DATE_LABEL_FOR_LEN characters. Returns 0; -1 when the
+ * base time is 0 (str then holds the forecast hour and model, and
+ * " analysis" for code 0), when str is null or memory runs out. */
+int DATE_make_label_for(int code, int model, long seconds, char *str);
+/* As DATE_make_label_for_time_mod with the name of a model number. */
+void DATE_make_label_for_time(int code, int model, const Date *date, char *str);
+/* The label of a forecast from a base date, with the model's name (null or
+ * empty for none): "12 hour GFS valid 6Z TUE  5 MAR 24", or, for an
+ * analysis, "GFS analysis for " (or "Analysis for ") and the date label of
+ * DATE_make_label. A base date without hour is labelled by days. An hour
+ * outside the day counts as 0, a day or month outside the calendar as the
+ * first, a negative year as 1980. str: at least DATE_LABEL_FOR_LEN
+ * characters. Returns 0, or -1 when str or date is null or memory runs
+ * out. */
+int DATE_make_label_for_time_mod(int code, const char *model, const Date *date, char *str);
+/* The valid time alone: "6Z TUE  2 JAN 24" (without the hour when the base
+ * date has none). str: at least DATE_LABEL_FOR_LEN characters. Returns 0,
+ * or -1 when str or date is null or memory runs out. */
+int DATE_make_label_valid_time(int code, const Date *date, char *str);
+
 /* ---------------------------------------------------------------------------
  * Byte order
  * ------------------------------------------------------------------------- */
+
+/* Values of binary files are reversed byte for byte when the file's byte
+ * order differs from the machine's. "short", "long" and "double" here mean
+ * 2, 4 and 8 bytes, whatever the C types are on the machine.
+ *
+ * swap_setup decides once, for every helper, whether they reverse: flag 1
+ * the file is big-endian, 2 little-endian (reverse only when the machine
+ * differs), -1 never reverse, any other value always reverse. Until it is
+ * first called the helpers always reverse. Returns 0. */
+int swap_setup(int flag);
+/* Reverse the bytes of one 2-, 4- or 8-byte value in place: 0, or -1 without
+ * change when swap_setup decided not to reverse. */
+int swap_short(void *value);
+int swap_long(void *value);
+int swap_double(void *value);
+/* Reverse each of num consecutive 2- or 4-byte values in place: 0, or -1
+ * when swap_setup decided not to reverse. */
+int swap_shorts(void *values, int num);
+int swap_longs(void *values, int num);
+/* Read one 2-, 4- or 8-byte value into buf and reverse it (as swap_setup
+ * decided) when it was read whole: the number of values read, 1 or 0. */
+int fread_short_swap(void *buf, FILE *fp);
+int fread_long_swap(void *buf, FILE *fp);
+int fread_double_swap(void *buf, FILE *fp);
+/* Reverse the value in buf (as swap_setup decided), then write it: the
+ * number of values written, 1 or 0. buf is left reversed. */
+int fwrite_short_swap(void *buf, FILE *fp);
+int fwrite_long_swap(void *buf, FILE *fp);
+/* Exchanges two floats; 0. */
+int fswap(float *a, float *b);
 
 /* ---------------------------------------------------------------------------
  * Unit conversion
@@ -589,6 +733,73 @@ int cross_product(VECT u, VECT v, VECT *w);
 /* ---------------------------------------------------------------------------
  * Plot labels
  * ------------------------------------------------------------------------- */
+
+/* Six labels around a plot, positions 0 upper left, 1 upper centre, 2 upper
+ * right, 3 lower left, 4 lower centre, 5 lower right, each kept per overlay
+ * (0 to 5). With a negative label type, overlays after the first append
+ * their text to the overlay-0 label, at the place where the overlay began:
+ * within one overlay a later text replaces an earlier one, the texts of
+ * successive overlays follow each other. All return 0 unless said
+ * otherwise. */
+
+/* Room for one label: 69 characters and the terminator. */
+#define PLT_LABEL_LEN 70
+/* Room for a PLT_label_format expansion: a longer one is cut to
+ * PLT_FORMAT_LEN - 1 characters. */
+#define PLT_FORMAT_LEN 128
+
+/* Empties all 36 labels and the append places; no overlay is in use. */
+int PLT_init_labels(void);
+/* Raises the number of overlays in use to ind; a negative ind sets it to
+ * -ind. */
+int PLT_set_num_overlay(int ind);
+/* Makes ind (5 at the most) the current overlay, raising the number of
+ * overlays in use to it. A negative overlay takes no labels. */
+int PLT_set_overlay(int ind);
+/* The same capping and raising for the base overlay, and reading it. */
+int PLT_set_overlay_base(int ind);
+int PLT_get_overlay_base(void);
+/* Moves to the next overlay: the label type grows away from 0 by one, and
+ * appending starts after the overlay-0 labels as they now stand. Returns
+ * the new overlay, or -1 (nothing changed) at overlay 5. */
+int PLT_next_overlay(void);
+int PLT_get_num_over(void);
+int PLT_get_label_type(void);
+int PLT_set_label_type(int val);
+/* Replaces the current overlay's label at position lab by str (null: the
+ * empty text); a text longer than a label keeps its first 69 characters.
+ * -1 for a position outside 0 to 5 or a current overlay outside 0 to 5. */
+int PLT_label_strcpy(int lab, const char *str);
+/* Writes a blank and str into the overlay-0 label at position lab, at the
+ * place where the current overlay began. -1, and nothing written, for a
+ * position outside 0 to 5, a null str, or when that place and str's length
+ * reach 60. */
+int PLT_label_strcat(int lab, const char *str);
+/* The label at position lab of overlay over, owned by the module and valid
+ * until it changes; null for a position or overlay outside 0 to 5. */
+const char *PLT_get_label(int lab, int over);
+/* Set the label of their position: appended in appending mode after the
+ * first overlay, else replacing the current overlay's (nothing for a
+ * negative overlay). Results as PLT_label_strcat and PLT_label_strcpy. */
+int PLT_label_up_left(const char *str);
+int PLT_label_up_center(const char *str);
+int PLT_label_up_right(const char *str);
+int PLT_label_low_left(const char *str);
+int PLT_label_low_center(const char *str);
+int PLT_label_low_right(const char *str);
+/* Stores the plot's date (-1 for null) and forecast code. */
+int PLT_label_date(const Date *datim);
+int PLT_label_for_time(long val);
+/* Expands a label pattern into str: an underscore becomes a blank, and
+ * %D the date label (DATE_make_label), %V the valid-time label
+ * (DATE_make_label_valid_time), %W the same after the stored date's hour
+ * is set missing (it stays missing), %y %m %d %h %n the two-digit year,
+ * month, day, hour and minute, %b the month's abbreviation, %f and %F the
+ * forecast-hour label (DATE_fhour_label with flag 0 and 1), %% a "%"; any
+ * other code, and a "%" at the very end, give nothing. str: at least
+ * PLT_FORMAT_LEN characters, or as many as the expansion needs. -1 when
+ * form or str is null or memory runs out. */
+int PLT_label_format(const char *form, char *str);
 
 /* ---------------------------------------------------------------------------
  * Loop-window message queue

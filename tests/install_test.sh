@@ -15,7 +15,7 @@ trap 'rm -rf "$prefix"' EXIT
 for f in bin/brenvik include/qor.h include/qorresrc.h include/qorcty.h include/qorgrd.h \
          include/qorupa.h include/qorraw.h lib/libqor.a lib/pkgconfig/qor.pc \
          lib/cmake/qor/qorConfig.cmake share/man/man1/brenvik.1 share/qor/qor.reg share/qor/sao.cty \
-         share/qor/units.lup bin/qormap share/man/man1/qormap.1 \
+         share/qor/units.lup share/qor/station_ids.tbl bin/qormap share/man/man1/qormap.1 bin/qorgrib share/man/man1/qorgrib.1 \
          bin/qorsound share/man/man1/qorsound.1 share/qor/soundings/capped_severe.txt \
          share/qor/soundings/stable_winter.txt share/qor/soundings/moist_tropical.txt \
          lib/libqor_netcdf.a lib/pkgconfig/qor-netcdf.pc lib/cmake/qor/qorNetcdfTargets.cmake; do

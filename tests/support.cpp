@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/msg.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -137,4 +140,23 @@ ChildResult run_program(const Program &program) {
 
 pid_t start_program(const Program &program, const std::string &out, const std::string &err) {
     return fork_with_streams("/dev/null", out, err, program.dir, [&] { exec_program(program); });
+}
+
+namespace {
+
+std::mt19937 &rng() {
+    static std::mt19937 gen(std::random_device{}() ^ static_cast<unsigned>(getpid()));
+    return gen;
+}
+
+}  // namespace
+
+int random_key() { return 0x51000000 + static_cast<int>(rng()() % 0x00FFFFFF); }
+int random_port() { return 20000 + static_cast<int>(rng()() % 40000); }
+
+bool queue_exists(int key) { return msgget(key, 0) >= 0; }
+
+void remove_queue_by_key(int key) {
+    int id = msgget(key, 0);
+    if (id >= 0) msgctl(id, IPC_RMID, nullptr);
 }

@@ -62,3 +62,10 @@ pid_t start_program(const Program &program, const std::string &out, const std::s
 // Waits up to `seconds` for a child: its exit status (128 + signal when
 // killed), or -1 while it still runs.
 int wait_child(pid_t pid, double seconds);
+
+// Loop-window channels for the tests: queue keys far above what other
+// programs use, ports in a quiet range, and a queue removed by its key.
+int random_key();
+int random_port();
+bool queue_exists(int key);
+void remove_queue_by_key(int key);

@@ -34,21 +34,6 @@ constexpr int kSocketType = 1;
 constexpr int kPeerTaken = 3;
 constexpr int kPeerTimeLimit = 124;
 
-std::mt19937 &rng() {
-    static std::mt19937 gen(std::random_device{}() ^ static_cast<unsigned>(getpid()));
-    return gen;
-}
-
-// Queue keys far above what other programs use; ports in a quiet range.
-int random_key() { return 0x51000000 + static_cast<int>(rng()() % 0x00FFFFFF); }
-int random_port() { return 20000 + static_cast<int>(rng()() % 40000); }
-
-bool queue_exists(int key) { return msgget(key, 0) >= 0; }
-
-void remove_queue_by_key(int key) {
-    int id = msgget(key, 0);
-    if (id >= 0) msgctl(id, IPC_RMID, nullptr);
-}
 
 // The tool in `dir` with the arguments given; the environment holds PATH
 // only.

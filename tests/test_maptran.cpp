@@ -238,6 +238,23 @@ TEST(MapTran, SatelliteScanAngles) {
     EXPECT_NE(tran(30, -50).x, tangents.x);
 }
 
+// A satellite no farther out than the earth's surface (a distance of 0 or
+// below, found by fuzzing) shows nothing: every point is hidden, never NaN.
+TEST(MapTran, SatelliteInsideTheEarthShowsNothing) {
+    for (float distance : {0.0f, -75.0f, 30.0f}) {
+        for (float ellipse : {0.0f, 1.0f}) {
+            Domain d = make(9, 0, -75, {distance});
+            d.ellipse = static_cast<int>(ellipse);
+            install(d);
+            float x = 1, y = 1, lat = 1, lon = 1;
+            EXPECT_EQ(MAP_tran(10, -70, &x, &y), 0) << distance;
+            EXPECT_EQ(MAP_untran(0, 0, &lat, &lon), 0) << distance;
+            EXPECT_EQ(x, -9999.0f);
+            EXPECT_EQ(lat, -9999.0f);
+        }
+    }
+}
+
 // The spherical satellite inverse undoes the forward transform all the
 // way to the limb; the sub-satellite point stays where it is.
 TEST(MapTran, SatelliteInverseUndoesForward) {

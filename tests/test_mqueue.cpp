@@ -37,19 +37,6 @@ constexpr int kBody = 120;
 constexpr int kQueueType = 0;
 constexpr int kSocketType = 1;
 
-std::mt19937 &rng() {
-    static std::mt19937 gen(std::random_device{}() ^ static_cast<unsigned>(getpid()));
-    return gen;
-}
-
-// Queue keys far above what other programs use.
-int random_key() { return 0x51000000 + static_cast<int>(rng()() % 0x00FFFFFF); }
-int random_port() { return 20000 + static_cast<int>(rng()() % 40000); }
-
-void remove_queue_by_key(int key) {
-    int id = msgget(key, 0);
-    if (id >= 0) msgctl(id, IPC_RMID, nullptr);
-}
 
 // A message queue made by the test as the server, removed at the end
 // whatever happens.
@@ -247,6 +234,16 @@ void echo_server(int qid) {
 // Never reads anything: a window that is there but does not answer.
 void silent_server(int) {
     for (;;) pause();
+}
+
+// Grants connections and then never answers: a window that goes silent
+// after the handshake.
+void handshake_only_server(int qid) {
+    char item[256];
+    for (;;) {
+        int conn = -1;
+        if (MQ_sget(qid, &conn, item) <= 0) usleep(5000);
+    }
 }
 
 class MqTest : public ::testing::Test {
@@ -693,6 +690,30 @@ TEST_P(MqTransportTest, SilentWindowEndsClientWithStatus7) {
     EXPECT_LT(seconds_since(t0), 6.0);
 }
 
+// A window that answers the handshake and then goes silent ends the client
+// in both transports: every wait is bounded.
+TEST_P(MqTransportTest, WindowSilentAfterTheHandshakeEndsClientWithStatus7) {
+    ServerChild server(GetParam(), handshake_only_server);
+    ASSERT_TRUE(server.running());
+    int type = GetParam();
+    auto t0 = std::chrono::steady_clock::now();
+    ChildResult r = run_in_child([&] {
+        MQ_settype(type);
+        MQ_timeout(1);
+        int q = MQ_open(server.number());
+        if (q < 0) return 20;
+        int conn = MQ_connect(q);
+        if (conn < 0) return 21;
+        char item[128];
+        MQ_put(q, conn, "query res variable");
+        MQ_get(q, conn, item);
+        return 22;
+    });
+    EXPECT_EQ(r.status, 7);
+    EXPECT_EQ(r.err, "Queue not responding!!\n");
+    EXPECT_LT(seconds_since(t0), 6.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothTransports, MqTransportTest, ::testing::Values(kQueueType, kSocketType),
                          [](const auto &info) { return info.param == kQueueType ? "Queue" : "Socket"; });
 
@@ -777,6 +798,68 @@ TEST_F(MqTest, DebugTraces) {
         return 0;
     });
     EXPECT_EQ(r.out, "PUT:3:3hello\n");  // waits on message output
+}
+
+}  // namespace
+
+namespace {
+
+// The socket server listens on the loopback address only, and a poll with
+// no client waiting says nothing on standard error.
+TEST(MqSocketServer, ListensOnLoopbackAndPollsQuietly) {
+    ChildResult r = run_in_child([] {
+        MQ_settype(kSocketType);
+        int port = -1;
+        for (int i = 0; i < 50 && port < 0; ++i) {
+            const int candidate = random_port();
+            if (MQ_create(candidate) == 1) port = candidate;
+        }
+        if (port < 0) return 20;
+        char item[128];
+        int conn = -1;
+        for (int i = 0; i < 20; ++i)
+            if (MQ_sget(0, &conn, item) != -1) return 21;
+        // The listening socket's local address, as /proc/net/tcp shows it.
+        char wanted[64];
+        std::snprintf(wanted, sizeof wanted, "0100007F:%04X 00000000:0000 0A", port);
+        char any[64];
+        std::snprintf(any, sizeof any, "00000000:%04X 00000000:0000 0A", port);
+        const std::string table = read_file("/proc/net/tcp");
+        const bool loopback = table.find(wanted) != std::string::npos;
+        const bool everywhere = table.find(any) != std::string::npos;
+        MQ_del(0);
+        return loopback && !everywhere ? 0 : 22;
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+// After a guarded wait the caller's SIGALRM handler and what was left of
+// its own alarm are back.
+TEST(MqGuard, CallersAlarmSurvivesAWait) {
+    OwnedQueue owned;
+    ASSERT_GE(owned.qid, 0);
+    ChildResult r = run_in_child([&] {
+        struct sigaction mine {};
+        mine.sa_handler = [](int) {};
+        sigemptyset(&mine.sa_mask);
+        sigaction(SIGALRM, &mine, nullptr);
+        alarm(50);
+        MQ_timeout(5);
+        const int q = MQ_open(owned.key);
+        // A reply is waiting for connection 3: the wait ends at once.
+        RawMsg m {};
+        m.mtype = 3;
+        std::memcpy(m.mtext, "1done", 6);
+        if (msgsnd(q, &m, kBody, IPC_NOWAIT) != 0) return 20;
+        char item[128];
+        if (MQ_get(q, 3, item) != 1) return 21;
+        struct sigaction now {};
+        sigaction(SIGALRM, nullptr, &now);
+        const unsigned left = alarm(0);
+        return now.sa_handler == mine.sa_handler && left > 40 && left <= 50 ? 0 : 22;
+    });
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace

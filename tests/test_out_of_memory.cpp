@@ -13,6 +13,8 @@
 
 #include "qor.h"
 #include "qorcty.h"
+#include "qorgrd.h"
+#include "qorraw.h"
 #include "qorresrc.h"
 #include "support.h"
 
@@ -35,6 +37,18 @@ void operator delete(void *p) noexcept { std::free(p); }
 void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+// The forms that give null instead of throwing fail the same way, and use
+// the same allocator (else the sanitizer's own would meet the free above).
+void *operator new(std::size_t n, const std::nothrow_t &) noexcept {
+    try {
+        return operator new(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void *operator new[](std::size_t n, const std::nothrow_t &t) noexcept { return operator new(n, t); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
 
 namespace {
 
@@ -69,8 +83,13 @@ TEST(OutOfMemory, NoExceptionCrossesTheInterface) {
     const std::string regions = dir.write("regs.reg", "xx Region_x 1 ps:-97,39,-97,25,17,2.3,2.3\n");
     const std::string cities =
         dir.write("loc.cty", "DENVER CO US KDEN 1* 39.75 -104.87 1611 72565 0\n");
+    dir.write("station_ids.tbl", "72565 KDEN\n72451 KDDC\n");
     const std::string file = dir / "sub/out.txt";
     const std::string region_text = regions + ":xx";
+    const std::string units = dir.write("units.lup", "K degF *1.8-459.67\ndegF K +459.67/1.8\n");
+    const std::string unit_path = "-fp=" + dir.path();
+    const std::string raw = dir.write("obs.raw", "QORRAW\n24 MAR 05 12:00\n!id ID % x:lat LAT % x:lon LON % x$\nKDEN 39.8 -104.9\n");
+    const std::string grib = dir.write("one.grb", std::string("GRIB\0\0\x1c\x01", 8) + std::string(20, '\0') + "7777");
     static const char *argv[] = {"prog", "-va=Hm", "-me=print", "1500", "--", "x", nullptr};
     static const res_type keys[] = {RES_help, RES_message, RES_variable, RES_region, RES_null};
     static const res_type pos[] = {RES_values, RES_null};
@@ -123,8 +142,31 @@ TEST(OutOfMemory, NoExceptionCrossesTheInterface) {
         {"DOM_get_region", [] { Domain d; DOM_get_region(&d, 0); }},
         {"CTY_get", [&] { CTY_data c; CTY_get(cities.c_str(), "KDEN", &c); }},
         {"CTY_open", [&] { if (CTY_open(cities.c_str(), 0, 0) >= 0) CTY_close(0); }},
+        {"TAB_create and TAB_enter", [] {
+             TAB_table t;
+             if (TAB_create(&t, 3, 40, 2) == 0)
+                 for (int i = 0; i < 4; ++i) TAB_enter(&t, "a record of forty bytes at the least.....", "key one", "k2");
+             TAB_clear(&t);
+         }},
+        {"CTY_store", [&] { CTY_data_size(16); CTY_store(cities.c_str(), 3, nullptr, 9); CTY_clear(); }},
+        {"CTY_make_entry_simple", [] { CTY_make_entry_simple("KDEN", "72565"); CTY_clear(); }},
+        {"CTY_id_to_wmo", [&] {
+             RES_put("file_path", dir.path().c_str());
+             CTY_id_to_wmo("KDEN");
+             RES_put("file_path", "/nonexistent");
+             CTY_id_to_wmo("KDEN");
+         }},
         {"QOR_set_command", [] { QOR_set_command("set some_name=some value of length"); }},
         {"QOR_get_virt_mem", [] { QOR_get_virt_mem(); }},
+        {"UNIT_cvt", [&] { RES_put("file_path", dir.path().c_str()); UNIT_cvt(300.0f, "K", "degF"); }},
+        {"UNIT_cvt_array", [&] { float v[4] = {1, 2, 3, 4}; UNIT_cvt_array(v, 4, "degF", "K"); }},
+        {"DATE_set_datim", [] { Date d = {2024, 3, 5, 65, 2, 12, 30, 0}; DATE_set_datim(&d); }},
+        {"DATE_format_label", [] { Date d = {2024, 3, 5, 65, 2, 12, 30, 0}; char s[DATE_FORMAT_LEN]; DATE_format_label(s, "%y%m%d %H %F", 12, "GFS", &d); }},
+        {"DATE_make_label_for", [] { char s[DATE_LABEL_FOR_LEN]; DATE_make_label_for(12, 1, 1709640000L, s); }},
+        {"PLT_label_format", [] { char s[PLT_FORMAT_LEN]; PLT_label_up_left("a label"); PLT_label_format("%y %m %d", s); }},
+        {"RAW_open and RAW_getinfo", [&] { int type = 0; int fd = RAW_open(raw.c_str(), 0, &type); if (fd >= 0) { RAW_info info; RAW_getinfo(fd, &info); RAW_close(fd); } }},
+        {"GRD_open and GRIB_header", [&] { int g = GRD_open(grib.c_str(), 0, 0); if (g >= 0) { GRIB_header(g); GRD_close(g); } }},
+        {"MAP_domain", [] { Domain d; DOM_decode("lamb:25:-95:25:25,39,-97,25,17,2.3,2.3", &d); MAP_domain(&d); float x, y; MAP_tran(39, -97, &x, &y); }},
     };
     // Everything the calls print goes nowhere.
     ChildResult r = run_in_child([&] {

@@ -43,7 +43,19 @@ struct FirstThird {
 constexpr FirstThird kByFirstThird[] = {{'J', 'N', 6}, {'J', 'L', 7}, {'M', 'R', 3},
                                         {'M', 'Y', 5}, {'A', 'R', 4}, {'A', 'G', 8}};
 
+// The decoding time and its report window.
+struct DecodeState {
+    Date file_date{QOR_MISSING, QOR_MISSING, QOR_MISSING, QOR_MISSING, QOR_MISSING, QOR_MISSING, QOR_MISSING, QOR_MISSING};
+    long base = 0;   // the decoding time in seconds since 1970
+    long begin = -15 * 60;
+    long end = 10 * 60;
+    int min_pre = -15;  // window start, minutes from the decoding time
+    int min_post = 10;  // window end
+};
+
+
 struct DateState {
+    DecodeState decode;
     char tz_str[8] = "Z";  // "Z", or a blank and a zone name of up to 4 characters
     int tz_off = 0;        // seconds added to UTC for label times
     int tz_pm = 0;         // 0: 24-hour labels; 1: AM/PM; -1: AM/PM with the UTC time
@@ -401,4 +413,665 @@ extern "C" int DATE_decode_seq(const char *seq, Date *date) {
     if (!seq || !date) return -1;
     std::sscanf(seq, "%4d%2d%2d%2d%2d", &date->year, &date->month, &date->day, &date->hour, &date->min);
     return 0;
+}
+
+// ===========================================================================
+// Decoding time window, forecast-hour labels, valid-time labels and the
+// model table.
+//
+// A decoder works for one nominal time (the decoding time) and accepts the
+// reports whose own time falls inside a window around it. The decoding time
+// comes from the caller's reference date, the naming date of the file
+// services and the decode_hour resource; the window from the same resource
+// or DATE_set_range. The label makers below build the titles of forecast
+// products from a packed forecast code, a model and a base date.
+// ===========================================================================
+
+#include <cstdarg>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "internal.h"
+#include "qorresrc.h"
+
+namespace {
+
+constexpr int kMissing = QOR_MISSING;
+
+constexpr const char *kDayNames[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+
+const char *day_name(int wday) { return (wday >= 0 && wday <= 6) ? kDayNames[wday] : ""; }
+
+
+// --- Hour and minute codes ---------------------------------------------------
+// A negative code -(o*100 + s) means "the latest multiple of s, plus o": -306
+// against hour 14 is 15, -12 against hour 14 is 12.
+
+bool is_step_free_code(int code) { return code < 0 && (-code) % 100 == 0; }
+
+// Resolves a code against the hour or minute it refers to; a missing one
+// counts as 0, the value the seconds of the date would take. A code without
+// a step names no multiple: the field keeps its own value.
+int resolve_code(int code, int against) {
+    if (code >= 0) return code;
+    if (against == kMissing) against = 0;
+    const int step = (-code) % 100;
+    const int offset = (-code) / 100;
+    if (step == 0) return against;
+    return (against / step) * step + offset;
+}
+
+// --- The decode_hour resource --------------------------------------------------
+
+// Where the decoding hour and minute of a decode_hour form come from.
+enum class TimeFrom {
+    kNone,            // the naming date's (":-PRE+POST")
+    kGiven,           // the form's own hour and minute
+    kCurrent,         // the hour and minute of the reference date ("cu:cu")
+    kCurrentHour,     // the hour of the reference date, minute 0 ("cu")
+    kCurrentGivenMin, // the hour of the reference date, the form's minute ("cu:M")
+    kBack,            // the reference date moved back BACK hours ("cu-BACK")
+};
+
+// One form of decode_hour. The pattern reads: H and M a signed hour or
+// minute (a negative one is a code), B a number of hours back, P and Q the
+// minutes before and after, brackets an optional part, anything else itself
+// (letters case-blind). The first form that reads the whole value wins.
+struct DecodeForm {
+    const char *pattern;
+    TimeFrom time;
+    bool shows_range;  // the window is announced even without a window part
+};
+
+constexpr DecodeForm kDecodeForms[] = {
+    {"H:M[-P[+Q]]", TimeFrom::kGiven, false},
+    {"H[-P[+Q]]", TimeFrom::kGiven, false},
+    {":-P+Q", TimeFrom::kNone, false},
+    {"cu:cu[-P+Q]", TimeFrom::kCurrent, false},
+    {"cu-B-P+Q", TimeFrom::kBack, false},
+    {"cu-P+Q", TimeFrom::kCurrentHour, false},
+    {"cu-B", TimeFrom::kBack, false},
+    {"cu:M[-P+Q]", TimeFrom::kCurrentGivenMin, true},
+    {"cu", TimeFrom::kCurrentHour, false},
+};
+
+struct DecodeHour {
+    const DecodeForm *form = nullptr;
+    int hour = kMissing, min = 0, back = 0;
+    int pre = kMissing, post = kMissing;  // minutes as written, when given
+};
+
+// Largest number a decode_hour field may hold: codes carry an offset and a
+// two-digit step, windows and steps back stay far below it.
+constexpr long kMaxField = 99999;
+
+class PatternReader {
+public:
+    PatternReader(std::string_view text, DecodeHour &out) : text_(text), out_(out) {}
+
+    // Reads the whole text by the pattern.
+    bool read(std::string_view pattern) {
+        std::size_t p = 0, t = 0;
+        return match(pattern, p, t) && p == pattern.size() && t == text_.size();
+    }
+
+private:
+    // Matches pattern from p on against the text from t on, up to the end of
+    // the pattern or a closing bracket. Both positions advance on success.
+    bool match(std::string_view pattern, std::size_t &p, std::size_t &t) {
+        while (p < pattern.size() && pattern[p] != ']') {
+            const char c = pattern[p];
+            if (c == '[') {
+                const std::size_t group_end = closing_bracket(pattern, p);
+                std::size_t gp = p + 1, gt = t;
+                DecodeHour saved = out_;
+                if (match(pattern, gp, gt) && gp == group_end) {
+                    t = gt;
+                } else {
+                    out_ = saved;  // the optional part is not there
+                }
+                p = group_end + 1;
+                continue;
+            }
+            if (!field(c, t) && !literal(c, t)) return false;
+            ++p;
+        }
+        return true;
+    }
+
+    static std::size_t closing_bracket(std::string_view pattern, std::size_t open) {
+        int depth = 0;
+        for (std::size_t i = open; i < pattern.size(); ++i) {
+            if (pattern[i] == '[') ++depth;
+            if (pattern[i] == ']' && --depth == 0) return i;
+        }
+        return pattern.size();
+    }
+
+    bool literal(char c, std::size_t &t) {
+        if (t >= text_.size() || !qor::iequals(std::string_view(&c, 1), text_.substr(t, 1))) return false;
+        ++t;
+        return true;
+    }
+
+    // A number field of the pattern; false when c names no field or the
+    // text holds no number there.
+    bool field(char c, std::size_t &t) {
+        int *slot = nullptr;
+        bool is_signed = false;
+        switch (c) {
+            case 'H': slot = &out_.hour, is_signed = true; break;
+            case 'M': slot = &out_.min, is_signed = true; break;
+            case 'B': slot = &out_.back; break;
+            case 'P': slot = &out_.pre; break;
+            case 'Q': slot = &out_.post; break;
+            default: return false;
+        }
+        std::size_t end = t;
+        if (is_signed && end < text_.size() && text_[end] == '-') ++end;
+        const std::size_t digits = end;
+        while (end < text_.size() && text_[end] >= '0' && text_[end] <= '9') ++end;
+        long value = 0;
+        if (end == digits || !qor::parse_long(text_.substr(t, end - t), -kMaxField, kMaxField, value))
+            return false;
+        *slot = static_cast<int>(value);
+        t = end;
+        return true;
+    }
+
+    std::string_view text_;
+    DecodeHour &out_;
+};
+
+// Reads decode_hour; on failure `why` says what is wrong.
+bool read_decode_hour(std::string_view text, DecodeHour &dh, const char *&why) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    for (const DecodeForm &form : kDecodeForms) {
+        DecodeHour candidate;
+        if (PatternReader(text, candidate).read(form.pattern)) {
+            candidate.form = &form;
+            dh = candidate;
+            break;
+        }
+    }
+    if (!dh.form) {
+        why = "not one of the forms H:M-PRE+POST, H-PRE+POST, :-PRE+POST, cu:cu-PRE+POST, "
+              "cu-BACK-PRE+POST, cu-PRE+POST, cu-BACK, cu:M-PRE+POST, cu";
+        return false;
+    }
+    const bool own_time = dh.form->time == TimeFrom::kGiven;
+    const bool own_min = own_time || dh.form->time == TimeFrom::kCurrentGivenMin;
+    if ((own_time && is_step_free_code(dh.hour)) || (own_min && is_step_free_code(dh.min))) {
+        why = "a negative hour or minute code needs a step (its last two digits) of 1 or more";
+        return false;
+    }
+    if ((own_time && dh.hour > 23) || (own_min && dh.min > 59)) {
+        why = "hour outside 0 to 23 or minute outside 0 to 59";
+        return false;
+    }
+    return true;
+}
+
+Date moved_back(Date date, int hours) {
+    long secs = DATE_num_sec(&date) - hours * 3600L;
+    DATE_get_gmdate(&secs, &date);
+    return date;
+}
+
+// Applies a decode_hour form: the decoding hour and minute go into the
+// naming date `w`, the window into the module state.
+void apply_decode_hour(const DecodeHour &dh, DecodeState &s, Date &w) {
+    int hour = dh.hour, min = dh.min;
+    Date &fd = s.file_date;
+    switch (dh.form->time) {
+        case TimeFrom::kNone: break;
+        case TimeFrom::kGiven: break;
+        case TimeFrom::kCurrent: hour = fd.hour, min = fd.min; break;
+        case TimeFrom::kCurrentHour: hour = fd.hour, min = 0; break;
+        case TimeFrom::kCurrentGivenMin: hour = fd.hour; break;
+        case TimeFrom::kBack:
+            fd = moved_back(fd, dh.back);
+            hour = fd.hour, min = fd.min;
+            break;
+    }
+    if (dh.form->time != TimeFrom::kNone) {
+        if (hour < 0 && fd.hour != kMissing) hour = resolve_code(hour, fd.hour);
+        if (min < 0 && fd.min != kMissing) min = resolve_code(min, fd.min);
+        w.hour = hour;
+        w.min = min;
+        MESS_print(qor::kMess, "Decoding for: %2.2d:%2.2dZ\n", hour, min);
+    }
+    const bool has_window = dh.pre != kMissing || dh.post != kMissing;
+    if (has_window || dh.form->shows_range) {
+        DATE_set_range(dh.pre != kMissing ? -dh.pre : s.min_pre, dh.post != kMissing ? dh.post : s.min_post);
+        MESS_print(qor::kMess, "Decoding range: %d +%d mins\n", s.min_pre, s.min_post);
+    }
+}
+
+// --- Forecast codes -------------------------------------------------------------
+
+// A packed forecast code: up to three numbers, and the one a label shows.
+struct ForecastCode {
+    int t1 = 0, t2 = 0, t3 = kMissing;
+    int label_hour() const { return t1 < 6 ? t3 : t2; }
+    int valid_hours() const { return t3 == kMissing ? 0 : t3; }
+};
+
+ForecastCode unpack(int code) {
+    ForecastCode f;
+    if (code == kMissing) return f;
+    auto plain = [](int t) { return (t == 800 || t == 900) ? 0 : t; };
+    f.t1 = code / 1000000;
+    f.t2 = plain((code % 1000000) / 1000);
+    f.t3 = plain(code % 1000);
+    return f;
+}
+
+bool shows_hours(int hour) { return hour != 0 && hour != kMissing; }
+
+std::string fhour_text(int fhour, bool half_days) {
+    char buf[DATE_FHOUR_LEN];
+    DATE_fhour_label(buf, fhour, half_days ? 1 : 0);
+    return buf;
+}
+
+// --- Pattern labels ----------------------------------------------------------------
+
+struct PatternContext {
+    int fhour;
+    ForecastCode code;
+    const char *model;
+    Date date;
+};
+
+std::string two_digits(int value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%2.2d", value);
+    return buf;
+}
+
+std::string two_digits_unless_missing(int value) { return value == kMissing ? std::string() : two_digits(value); }
+
+struct PatternCode {
+    char code;
+    std::string (*text)(const PatternContext &);
+};
+
+constexpr PatternCode kPatternCodes[] = {
+    {'F', [](const PatternContext &c) {
+         return fhour_text(c.code.t1 < 6 ? c.code.t3 : c.code.t2, c.date.hour == kMissing);
+     }},
+    {'f', [](const PatternContext &c) { return std::to_string(c.fhour); }},
+    {'x', [](const PatternContext &c) { return qor::cut(c.model, DATE_FORMAT_LEN); }},
+    {'y', [](const PatternContext &c) { return two_digits(c.date.year % 100); }},
+    {'m', [](const PatternContext &c) { return two_digits(c.date.month); }},
+    {'d', [](const PatternContext &c) { return two_digits(c.date.day); }},
+    {'M', [](const PatternContext &c) { return std::string(DATE_month(c.date.month)); }},
+    {'h', [](const PatternContext &c) { return two_digits_unless_missing(c.date.hour); }},
+    {'n', [](const PatternContext &c) { return two_digits_unless_missing(c.date.min); }},
+};
+
+const PatternCode *pattern_code(char c) {
+    for (const PatternCode &p : kPatternCodes)
+        if (p.code == c) return &p;
+    return nullptr;
+}
+
+// --- Valid-time labels --------------------------------------------------------------
+
+// A base date brought into range for labelling: an hour outside the day
+// counts as midnight, a day or month outside the calendar as the first, a
+// negative year as 1980.
+Date cleaned(const Date &date) {
+    Date d = date;
+    if (d.hour != kMissing && (d.hour < 0 || d.hour > 23)) d.hour = 0;
+    if (d.day < 1 || d.day > 31) d.day = 1;
+    if (d.month < 1 || d.month > 12) d.month = 1;
+    if (d.year < 0) d.year = 1980;
+    return d;
+}
+
+// The valid time of a forecast: in UTC and in the label's time zone.
+struct ValidTime {
+    Date utc;
+    Date local;
+};
+
+// Base times are held within some thirty thousand years of 1970, so that
+// the sums below cannot overflow.
+constexpr long kMaxBaseSeconds = 1L << 40;
+
+ValidTime valid_time(long base_secs, const ForecastCode &code) {
+    ValidTime v;
+    base_secs = std::clamp(base_secs, -kMaxBaseSeconds, kMaxBaseSeconds);
+    long secs = base_secs + code.valid_hours() * 3600L;
+    DATE_get_gmdate(&secs, &v.utc);
+    secs += g_state.tz_off;
+    DATE_get_gmdate(&secs, &v.local);
+    return v;
+}
+
+ValidTime valid_time(Date d, const ForecastCode &code) {
+    if (d.hour == kMissing) d.hour = 0;
+    if (d.min == kMissing) d.min = 0;
+    return valid_time(DATE_num_sec(&d), code);
+}
+
+// The hour of a valid-time label. `padded`: two digits in 24-hour labels.
+std::string hour_text(const ValidTime &v, bool padded) {
+    char buf[64];
+    Date local = v.local;
+    local.min = kMissing;
+    if (g_state.tz_pm == 0 && !padded)
+        std::snprintf(buf, sizeof buf, "%d%s", local.hour, g_state.tz_str);
+    else
+        time_part(buf, sizeof buf, local, v.utc);
+    return buf;
+}
+
+std::string printed(const char *format, ...) QOR_PRINTF(1, 2);
+std::string printed(const char *format, ...) {
+    char buf[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    return buf;
+}
+
+// How the date of a valid-time label is written: " TUE  5 MAR 24" and its
+// forms.
+struct DateStyle {
+    bool day_name;     // the day's name before the day
+    bool hour;         // the hour first
+    bool padded_hour;  // two digits in 24-hour labels
+    bool padded_year;  // a leading zero in the year
+};
+
+std::string date_text(const ValidTime &v, const DateStyle &style) {
+    const Date &l = v.local;
+    std::string text;
+    if (style.hour) text += " " + hour_text(v, style.padded_hour);
+    if (style.day_name) text += printed(" %3s", day_name(l.wday));
+    return text + printed(style.padded_year ? " %2d %3s %2.2d" : " %2d %3s %2d", l.day, DATE_month(l.month),
+                          l.year % 100);
+}
+
+// --- Model table ----------------------------------------------------------------------
+
+struct Model {
+    int number;
+    const char *name;
+};
+
+// The models a forecast code's model number names. Numbers are the suite's
+// own; 0 and QOR_MISSING name no model.
+constexpr Model kModels[] = {
+    {1, "GFS"},  {2, "NAM"},  {3, "RAP"},   {4, "HRRR"}, {5, "ECMWF"}, {6, "UKMET"},
+    {7, "GEM"},  {8, "ICON"}, {9, "GEFS"},  {10, "SREF"}, {11, "NBM"},  {12, "WRF"},
+};
+
+const Model *find_model(int number) {
+    for (const Model &m : kModels)
+        if (m.number == number) return &m;
+    return nullptr;
+}
+
+// The name of a model number: empty for no model, a placeholder that shows
+// the number for one the table does not know.
+std::string model_name(int model) {
+    if (model == 0 || model == kMissing) return {};
+    if (const Model *m = find_model(model)) return m->name;
+    return "model " + std::to_string(model);
+}
+
+int write_label(char *str, std::size_t size, const std::string &text) {
+    qor::copy_text(str, size, text);
+    return 0;
+}
+
+}  // namespace
+
+// --- Decoding time window -----------------------------------------------------------------
+
+namespace {
+
+void report_bad_decode_hour(const char *setting, const char *why) {
+    try {
+        MESS_print(qor::kError, "DATE_set_datim: Invalid decode_hour %s: %s\n",
+                   qor::escaped(qor::cut(setting, 80)).c_str(), why);
+    } catch (const std::exception &) {
+        MESS_print(qor::kError, "DATE_set_datim: Invalid decode_hour: %s\n", why);
+    }
+}
+
+}  // namespace
+
+extern "C" int DATE_set_datim(const Date *date) {
+    if (!date) return -1;
+    DecodeState &s = g_state.decode;
+    s.file_date = *date;
+    Date w;
+    FILE_get_time(&w);
+    const char *setting = RES_get("decode_hour");
+    if (setting && *setting) {
+        DecodeHour dh;
+        const char *why = "";
+        if (read_decode_hour(setting, dh, why))
+            apply_decode_hour(dh, s, w);
+        else
+            report_bad_decode_hour(setting, why);
+    }
+    Date &fd = s.file_date;
+    if (w.hour != kMissing) fd.hour = resolve_code(w.hour, fd.hour);
+    if (w.min != kMissing) fd.min = resolve_code(w.min, fd.min);
+    if (fd.min == kMissing) fd.min = 0;
+    s.base = DATE_num_sec(&fd);
+    s.begin = s.base + 60L * s.min_pre;
+    s.end = s.base + 60L * s.min_post;
+    return 0;
+}
+
+extern "C" int DATE_get_datim(Date *date) {
+    if (!date) return -1;
+    *date = g_state.decode.file_date;
+    return 0;
+}
+
+extern "C" int DATE_set_range(int pre, int post) {
+    g_state.decode.min_pre = pre;
+    g_state.decode.min_post = post;
+    return 0;
+}
+
+extern "C" int DATE_chk_range(int hhmm) {
+    if (hhmm == kMissing) return 0;
+    const DecodeState &s = g_state.decode;
+    const long a = hhmm / 100, m = hhmm % 100;
+    const long h = s.file_date.hour, n = s.file_date.min;
+    long hours;  // the report's hour relative to the decoding hour
+    if (a == h)
+        hours = 0;
+    else if (a == h - 1 || (a == 23 && h == 0))
+        hours = -1;
+    else if (a - h < -11)
+        hours = a - h + 24;  // early in the next day
+    else if (a - h >= 12)
+        hours = a - h - 24;  // late in the day before
+    else
+        hours = a - h;
+    const long t = s.base + 3600 * hours + 60 * (m - n);
+    const int result = (s.begin <= t && t <= s.end) ? 1 : 0;
+    MESS_print(qor::kDebugC, "%d %ld %ld-%ld = %d\n", hhmm, t - s.base, s.begin - s.base, s.end - s.base, result);
+    return result;
+}
+
+// --- Forecast labels ------------------------------------------------------------------------
+
+extern "C" int DATE_format_label(char *str, const char *pattern, int fhour, const char *model, const Date *date) {
+    if (!str || !pattern) return -1;
+    try {
+        PatternContext ctx{fhour, unpack(fhour), model, {}};
+        if (date)
+            ctx.date = *date;
+        else
+            DATE_init(&ctx.date);
+        std::string out;
+        for (std::size_t i = 0; pattern[i] && out.size() < DATE_FORMAT_LEN;) {
+            if (pattern[i] != '%') {
+                out += pattern[i++];
+                continue;
+            }
+            if (!pattern[i + 1]) break;  // a lone "%" ends the pattern
+            const PatternCode *code = pattern_code(pattern[i + 1]);
+            if (!code) {
+                ++i;  // the "%" goes, the character after it is read as text
+                continue;
+            }
+            out += code->text(ctx);
+            i += 2;
+        }
+        return write_label(str, DATE_FORMAT_LEN, out);
+    } catch (const std::exception &) {
+        str[0] = '\0';
+        return -1;
+    }
+}
+
+extern "C" char *DATE_fhour_label(char *str, int fhour, int flag) {
+    if (!str) return nullptr;
+    struct HalfDay {
+        int hours;
+        const char *text;
+    };
+    static constexpr HalfDay kHalfDays[] = {
+        {12, "0.5 day"}, {24, "1 day"}, {36, "1.5 day"}, {48, "2 day"}, {60, "2.5 day"}};
+    constexpr std::size_t size = DATE_FHOUR_LEN;
+    str[0] = '\0';
+    if (fhour > 900) {
+        std::snprintf(str, size, "%d month", fhour - 900);
+        return str;
+    }
+    if (fhour > 800) {
+        std::snprintf(str, size, "%d day", fhour - 800);
+        return str;
+    }
+    if (flag) {
+        for (const HalfDay &h : kHalfDays) {
+            if (h.hours == fhour) {
+                std::snprintf(str, size, "%s", h.text);
+                return str;
+            }
+        }
+    }
+    if (fhour > 60 && fhour % 24 == 0)
+        std::snprintf(str, size, "%d day", fhour / 24);
+    else if (fhour > 60 && fhour % 24 == 12)
+        std::snprintf(str, size, "%d.5 day", fhour / 24);
+    else if (shows_hours(fhour))
+        std::snprintf(str, size, "%d hour", fhour);
+    return str;
+}
+
+// --- Valid-time labels -----------------------------------------------------------------------
+
+extern "C" int DATE_model_name(int model, char *name) {
+    if (!name) return -1;
+    try {
+        write_label(name, DATE_MODEL_LEN, model_name(model));
+        return find_model(model) ? 1 : 0;
+    } catch (const std::exception &) {
+        name[0] = '\0';
+        return -1;
+    }
+}
+
+extern "C" int DATE_model_number(const char *name) {
+    if (!name) return -1;
+    for (const Model &m : kModels)
+        if (qor::iequals(m.name, name)) return m.number;
+    return -1;
+}
+
+extern "C" int DATE_make_label_for(int code, int model, long seconds, char *str) {
+    if (!str) return -1;
+    try {
+        const ForecastCode f = unpack(code);
+        const int hour = f.label_hour();
+        std::string out = fhour_text(hour, false);
+        if (shows_hours(hour)) out += ' ';
+        out += model_name(model);
+        if (seconds == 0) {
+            if (hour == 0) out += " analysis";
+            write_label(str, DATE_LABEL_FOR_LEN, out);
+            return -1;
+        }
+        const ValidTime v = valid_time(seconds, f);
+        bool long_form = false;
+        if (f.t2 < 6 || f.t3 != 0) {
+            long_form = hour != 0;
+            out += long_form ? " valid" : " analysis for";
+        } else {
+            out += " analysis valid";
+        }
+        out += date_text(v, {long_form, true, true, true});
+        return write_label(str, DATE_LABEL_FOR_LEN, out);
+    } catch (const std::exception &) {
+        str[0] = '\0';
+        return -1;
+    }
+}
+
+extern "C" int DATE_make_label_for_time_mod(int code, const char *model, const Date *date, char *str) {
+    if (!str || !date) return -1;
+    try {
+        const ForecastCode f = unpack(code);
+        const int hour = f.label_hour();
+        const bool no_hour = date->hour == kMissing;
+        const std::string name = qor::cut(model, DATE_LABEL_FOR_LEN);
+        std::string out = fhour_text(hour, no_hour);
+        if (shows_hours(hour)) out += ' ';
+        out += name;
+        Date d = cleaned(*date);
+        if (f.t1 != 0 || shows_hours(hour)) {
+            const bool long_form = f.t2 <= 0 || f.t3 != 0;
+            if (long_form)
+                out += " valid";
+            else
+                out += name.empty() ? "Analysis valid" : " analysis valid";
+            out += date_text(valid_time(d, f), {long_form, !no_hour, false, !no_hour});
+        } else {
+            out += name.empty() ? "Analysis for " : " analysis for ";
+            char label[40];  // what DATE_make_label writes
+            DATE_make_label(&d, label);
+            out += label;
+        }
+        return write_label(str, DATE_LABEL_FOR_LEN, out);
+    } catch (const std::exception &) {
+        str[0] = '\0';
+        return -1;
+    }
+}
+
+extern "C" void DATE_make_label_for_time(int code, int model, const Date *date, char *str) {
+    try {
+        const std::string name = model_name(model);
+        DATE_make_label_for_time_mod(code, name.c_str(), date, str);
+    } catch (const std::exception &) {
+        if (str) str[0] = '\0';
+    }
+}
+
+extern "C" int DATE_make_label_valid_time(int code, const Date *date, char *str) {
+    if (!str || !date) return -1;
+    try {
+        const ValidTime v = valid_time(cleaned(*date), unpack(code));
+        std::string out = date_text(v, {true, date->hour != kMissing, false, true});
+        return write_label(str, DATE_LABEL_FOR_LEN, out.substr(1));  // no leading blank
+    } catch (const std::exception &) {
+        str[0] = '\0';
+        return -1;
+    }
 }

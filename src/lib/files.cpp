@@ -63,8 +63,6 @@ FileState &state() {
 
 using qor::cut;
 
-// Copies at most max characters of text into out.
-void copy_out(char *out, const std::string &text, size_t max) { qor::copy_text(out, max + 1, text); }
 
 bool is_stdio(const char *name) {
     return name && (!*name || std::strcmp(name, "-") == 0 || stricmp(name, "std") == 0 ||
@@ -289,7 +287,7 @@ extern "C" char *FILE_add_path(const char *path, const char *file, char *filenam
             filename[0] = '\0';
             return nullptr;
         }
-        copy_out(filename, joined, kNameMax);
+        qor::copy_text(filename, kNameMax + 1, joined);
         return filename;
     });
 }
@@ -297,7 +295,7 @@ extern "C" char *FILE_add_path(const char *path, const char *file, char *filenam
 extern "C" int FILE_add_user_path(const char *file, char *filename) {
     return qor::guarded<int>(-1, [&]() -> int {
         if (!filename) return 0;
-        copy_out(filename, file ? expand_user(file) : std::string(), kNameMax);
+        qor::copy_text(filename, kNameMax + 1, file ? expand_user(file) : std::string());
         return 0;
     });
 }
@@ -447,7 +445,7 @@ extern "C" int FILE_set_key(char key, const char *str) {
 }
 
 extern "C" int FILE_get_key(char key, char *str) {
-    if (str) copy_out(str, state().keys[static_cast<unsigned char>(key)], kKeyMax);
+    if (str) qor::copy_text(str, kKeyMax + 1, state().keys[static_cast<unsigned char>(key)]);
     return 0;
 }
 
@@ -533,7 +531,7 @@ extern "C" int FILE_set_filename(const char *name) {
 
 extern "C" const char *FILE_get_filename(char *name) {
     const std::string &filename = state().naming.filename;
-    if (name) copy_out(name, filename, kNameMax);
+    if (name) qor::copy_text(name, kNameMax + 1, filename);
     return filename.c_str();
 }
 

@@ -48,6 +48,10 @@ inline bool fits(std::string_view text, std::size_t size) { return text.size() <
 // empty item. So "a,,b" gives three items, "a,b," two and ",a" two.
 std::vector<std::string> split(std::string_view text, char delim);
 
+// The words of a text, separated by runs of white space (blanks, tabs,
+// line ends); no empty words.
+std::vector<std::string> words(std::string_view text);
+
 // Case-blind comparison of ASCII letters, whatever the locale says.
 bool iequals(std::string_view a, std::string_view b);
 bool istarts_with(std::string_view text, std::string_view prefix);
@@ -136,6 +140,10 @@ Origin resource_origin(const char *name);
 // environment", "defaults file ./.qordef", "loop window 3", "the program".
 std::string resource_source(const char *name);
 
+// A loop window stopped answering: says "Queue not responding!!" and ends
+// the program with status 7.
+[[noreturn]] void window_not_responding();
+
 // --- Entries of the C interface ------------------------------------------------
 
 // Runs the body of a C entry point; an exception (memory running out) ends
@@ -164,6 +172,9 @@ std::string def_file_name();
 // the origin given (the city_file and file_path resources their own).
 int cty_get_loc(const char *city_file, const char *id, float *lat, float *lon, Origin origin,
                 const char *source);
+// The abbreviations of the built-in regions, comma-separated, with or
+// without the last ("var", whose centre is asked for).
+std::string builtin_region_list(bool with_last);
 // A domain text, as DOM_decode: file names inside it (fi:FILE, FILE:REGION,
 // id:FILE:ID) have the text's origin.
 int domain_decode(const char *str, Domain *domain, Origin origin, const char *source);

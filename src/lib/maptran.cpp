@@ -433,7 +433,17 @@ void satellite_constants(Transform &t) {
 
 bool scan_angles(const Transform &t) { return t.domain.param[1] == 1.0f; }
 
+// A satellite sees the earth only from outside it: at a distance not
+// beyond the earth's surface (0, negative, not a number) nothing shows.
+bool satellite_outside(const Transform &t) {
+    return std::isfinite(t.sat_rad) && t.sat_rad > t.earth_maj;
+}
+
 int satellite_forward(Transform &t, float lat, float lon, float *x, float *y) {
+    if (!satellite_outside(t)) {
+        hide(x, y);
+        return 0;
+    }
     if (t.sat_ratio == kMissing) satellite_constants(t);
     float cl, sl, r;
     if (t.domain.ellipse == 1) {
@@ -520,6 +530,10 @@ int satellite_inverse_ellipsoid(Transform &t, float x, float y, float *lat, floa
 }
 
 int satellite_inverse(Transform &t, float x, float y, float *lat, float *lon) {
+    if (!satellite_outside(t)) {
+        hide(lat, lon);
+        return 0;
+    }
     if (t.sat_ratio == kMissing) satellite_constants(t);
     return t.domain.ellipse == 1 ? satellite_inverse_ellipsoid(t, x, y, lat, lon)
                                  : satellite_inverse_sphere(t, x, y, lat, lon);

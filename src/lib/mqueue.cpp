@@ -105,9 +105,7 @@ void format_text(char (&text)[kTextMax + 1], const char *format, va_list ap) {
 // Copies a received text into a caller's item buffer (at least 120
 // characters), cut to what one message carries and always terminated.
 void copy_item(char *item, const char *text, size_t len) {
-    if (len > static_cast<size_t>(kTextMax)) len = kTextMax;
-    std::memcpy(item, text, len);
-    item[len] = '\0';
+    qor::copy_text(item, kTextMax + 1, std::string_view(text, len));
 }
 
 // Runs in the signal handler: only what is safe there. During one of the
@@ -141,10 +139,7 @@ void install_alarm_handler(MQ_handler h, struct sigaction *previous) {
 
 bool guard_expired() { return chan.expired != 0; }
 
-[[noreturn]] void not_responding() {
-    MESS_print(kWarn, "Queue not responding!!\n");
-    QOR_exit(kExitNotResponding);
-}
+void not_responding() { qor::window_not_responding(); }
 
 // One of the channel's waits, guarded from start to end. When the guard
 // expires with the default handler, the program ends at the wait's end.
@@ -464,6 +459,15 @@ int create_socket(int num) {
 }
 
 }  // namespace
+
+extern "C" {
+
+}  // extern "C"
+
+void qor::window_not_responding() {
+    MESS_print(kWarn, "Queue not responding!!\n");
+    QOR_exit(kExitNotResponding);
+}
 
 extern "C" {
 

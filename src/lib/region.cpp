@@ -229,36 +229,12 @@ struct RegionCatalogue {
     int nesting; // depth of region texts being decoded inside each other
 };
 
-// Constant-initialised: the built-in regions until the first file is read.
-RegionCatalogue g_reg = {
-    {
-        {"Return to previous menu", "back", 0, {1}},
-        {"Contiguous US", "us", 1, {1}},
-        {"New England", "ne", 1, {1}},
-        {"Atlantic", "at", 1, {1}},
-        {"Southeastern", "se", 1, {1}},
-        {"Midwestern", "mw", 1, {1}},
-        {"Southern Plains", "sp", 1, {1}},
-        {"Northwestern", "nw", 1, {1}},
-        {"Southwestern", "sw", 1, {1}},
-        {"Variable", "var", 1, {1}},
-        {nullptr, nullptr, 0, {0}},
-    },
-    {},
-    {},
-    0,
-    0,
-    false,
-    3,
-    4,
-    1,
-    0,
-};
-
-// Built-in regions: polar stereographic, 25 by 17 points, pole longitude at
-// the centre longitude. "var" asks for its centre.
+// The built-in regions, the one table of them: polar stereographic, 25 by
+// 17 points, pole longitude at the centre longitude. "var" asks for its
+// centre. The region menu starts with them and the help lists them.
 struct BuiltInRegion {
-    const char *name;
+    const char *abbr;
+    const char *name;  // as the region menu shows it
     float clat;
     float clon;
     float spacing;
@@ -266,12 +242,34 @@ struct BuiltInRegion {
 };
 
 constexpr BuiltInRegion kBuiltIns[] = {
-    {"us", 39.0f, -97.0f, 2.3f, false},   {"ne", 42.0f, -76.0f, 0.9f, false},
-    {"at", 37.0f, -82.0f, 0.9f, false},   {"se", 31.0f, -88.0f, 1.1f, false},
-    {"mw", 43.0f, -93.0f, 1.1f, false},   {"sp", 32.5f, -100.0f, 1.2f, false},
-    {"nw", 44.0f, -112.0f, 1.0f, false},  {"sw", 37.0f, -112.0f, 1.0f, false},
-    {"var", kMissing, kMissing, 1.2f, true},
+    {"us", "Contiguous US", 39.0f, -97.0f, 2.3f, false},
+    {"ne", "New England", 42.0f, -76.0f, 0.9f, false},
+    {"at", "Atlantic", 37.0f, -82.0f, 0.9f, false},
+    {"se", "Southeastern", 31.0f, -88.0f, 1.1f, false},
+    {"mw", "Midwestern", 43.0f, -93.0f, 1.1f, false},
+    {"sp", "Southern Plains", 32.5f, -100.0f, 1.2f, false},
+    {"nw", "Northwestern", 44.0f, -112.0f, 1.0f, false},
+    {"sw", "Southwestern", 37.0f, -112.0f, 1.0f, false},
+    {"var", "Variable", kMissing, kMissing, 1.2f, true},
 };
+constexpr int kNumBuiltIns = sizeof kBuiltIns / sizeof kBuiltIns[0];
+
+// The catalogue as the program starts: entry 0 goes back, then the
+// built-in regions until the first region file is read.
+constexpr RegionCatalogue initial_catalogue() {
+    RegionCatalogue c{};
+    c.menu[0] = MENU_item{"Return to previous menu", "back", 0, {1}};
+    for (int i = 0; i < kNumBuiltIns; ++i)
+        c.menu[i + 1] = MENU_item{kBuiltIns[i].name, kBuiltIns[i].abbr, 1, {1}};
+    c.priority = 3;
+    c.loc_prior = 4;
+    c.prompt_region = 1;
+    return c;
+}
+
+// Constant-initialised, so that it is ready before any code runs.
+RegionCatalogue g_reg = initial_catalogue();
+
 
 // Size bounds of the priority levels: a size above the bound gives the level.
 struct PriorityStep {
@@ -370,17 +368,6 @@ bool read_line(FILE *fp, std::string &line) {
     return true;
 }
 
-std::vector<std::string> words_of(const std::string &line) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        size_t start = i;
-        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
 
 void drop_built_ins() {
     if (g_reg.built_ins_dropped) return;
@@ -719,7 +706,7 @@ extern "C" int DOM_search_file(const char *file, const char *str, char *domstr) 
         std::string line;
         while (read_line(fp.get(), line) && !line.empty()) {
             if (line[0] == '#') continue;
-            std::vector<std::string> words = words_of(line);
+            std::vector<std::string> words = qor::words(line);
             if (words.empty()) return 0;
             int flag = 0;
             bool full = words.size() >= 4 && parse_int(words[2].c_str(), flag);
@@ -764,7 +751,7 @@ extern "C" int DOM_get_def_region(const char *region, Domain *domain) {
         set_spacing(domain, 1.2f);
         const BuiltInRegion *found = nullptr;
         for (const BuiltInRegion &r : kBuiltIns) {
-            if (same_word(region, r.name)) {
+            if (same_word(region, r.abbr)) {
                 found = &r;
                 break;
             }
@@ -850,6 +837,15 @@ extern "C" int DOM_prompt_region(Domain *domain, int flag) {
         }
         return -1;
     });
+}
+
+std::string qor::builtin_region_list(bool with_last) {
+    std::string list;
+    for (int i = 0; i < kNumBuiltIns - (with_last ? 0 : 1); ++i) {
+        if (!list.empty()) list += ',';
+        list += kBuiltIns[i].abbr;
+    }
+    return list;
 }
 
 extern "C" int DOM_set_prompt_region(int val) {

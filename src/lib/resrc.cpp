@@ -268,9 +268,14 @@ constexpr int kUnder = 13; // first description line under an option printed alo
 constexpr int kMore = 15;  // every other continuation line
 constexpr int kList = 18;  // the list of predefined regions
 
+// A line of a help row: its text, or the list of built-in regions (from
+// the region catalogue, which holds the one table of them).
+enum class Regions { kNone, kWithEtc, kAll };
+
 struct HelpLine {
     int indent;
     const char *text;
+    Regions regions = Regions::kNone;
 };
 
 // An option row: " %-10s  description"; a row without a description prints
@@ -284,7 +289,7 @@ struct HelpRow {
 
 #define QOR_DOMAIN_LINES(first)                                                  \
     {kUnder, first}, {kMore, "region=predefined region:"},                       \
-        {kList, "us,ne,at,se,mw,sp,nw,sw,etc"},                                  \
+        {kList, nullptr, Regions::kWithEtc},                                    \
         {kMore, "proj=projection, clat=central latitude, clon=central longitude,"}, \
         {kMore, "nx,ny=number of gridpoints and dx,dy=grid spacing"}
 
@@ -333,7 +338,7 @@ constexpr HelpRow kHelpTable[] = {
      {QOR_DOMAIN_LINES("Grid domain")}},
     {RES_region, "-re region or [proj],clat,clon[,nx,ny][,dx,dy]", nullptr,
      {QOR_DOMAIN_LINES("Region to be used for plotting and gridding"),
-      {kMore, "us,ne,at,se,mw,sp,nw,sw,var"}}},
+      {kMore, nullptr, Regions::kAll}}},
     {RES_time, "-ft time", "Forecast time to be plotted or contoured", {}},
     {RES_level, "-le level", "Vertical level to be plotted or contoured", {}},
     {RES_variable, "-va var", "Variable to be plotted or contoured", {}},
@@ -742,19 +747,13 @@ struct Window {
 // and the whole answer by a number of lines and a time, so that a window
 // that keeps sending "more to come" cannot keep the program for ever.
 constexpr int kMaxAnswerLines = 1000;
-constexpr int kExitNotResponding = 7;
-
-[[noreturn]] void window_not_responding() {
-    MESS_print(qor::kWarn, "Queue not responding!!\n");
-    QOR_exit(kExitNotResponding);
-}
 
 class Answer {
 public:
     Answer() : deadline_(std::time(nullptr) + kQueryAlarm) {}
     // One reply of the window: its code (0 = a line with more to come).
     int next(const Window &w, char (&reply)[kReplySize]) {
-        if (++lines_ > kMaxAnswerLines || std::time(nullptr) > deadline_) window_not_responding();
+        if (++lines_ > kMaxAnswerLines || std::time(nullptr) > deadline_) qor::window_not_responding();
         return MQ_get(w.queue, w.conn, reply);
     }
 
@@ -1287,8 +1286,11 @@ int RES_help_item(res_type res) {
         else
             MESS_print(qor::kPrint, " %-10s\n", row->option);
         for (const HelpLine &line : row->more) {
-            if (!line.text) break;
-            MESS_print(qor::kPrint, "%*s%s\n", line.indent, "", line.text);
+            if (!line.text && line.regions == Regions::kNone) break;
+            std::string text = line.text ? line.text : "";
+            if (line.regions == Regions::kWithEtc) text = qor::builtin_region_list(false) + ",etc";
+            if (line.regions == Regions::kAll) text = qor::builtin_region_list(true);
+            MESS_print(qor::kPrint, "%*s%s\n", line.indent, "", text.c_str());
         }
         return 1;
     });

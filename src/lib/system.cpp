@@ -65,11 +65,6 @@ struct SystemState {
 
 SystemState state;
 
-// Copies as much of src as fits, always terminated.
-template <std::size_t N>
-void copy_bounded(char (&dst)[N], const char *src) {
-    qor::copy_text(dst, N, src ? src : "");
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -421,12 +416,12 @@ extern "C" int QOR_back_proc(void) {
 }
 
 extern "C" int QOR_set_infile(const char *name) {
-    copy_bounded(state.proc_infile, name);
+    qor::copy_text(state.proc_infile, sizeof state.proc_infile, name ? name : "");
     return 1;
 }
 
 extern "C" int QOR_set_outfile(const char *name) {
-    copy_bounded(state.proc_outfile, name);
+    qor::copy_text(state.proc_outfile, sizeof state.proc_outfile, name ? name : "");
     return 1;
 }
 
@@ -435,7 +430,7 @@ extern "C" int QOR_add_proc(int pid, const char *name) {
         ProcItem &item = state.procs[proc];
         if (!is_free(item)) continue;
         item.id = pid;
-        copy_bounded(item.name, name);
+        qor::copy_text(item.name, sizeof item.name, name ? name : "");
         if (proc >= state.num_proc) ++state.num_proc;
         return proc;
     }

@@ -1,8 +1,12 @@
 // Soundings: a fuzzed text read as a sounding (either layout) and, when it
-// is one, analysed and reported; and the same bytes taken as raw levels
-// (any float, NaN and infinities included) through every interpolation and
-// index, which must stay within the levels given and end.
+// is one, analysed and reported (a NaN among the indices of a sounding that
+// was read counts as a finding: the readers take finite numbers only); and
+// the same bytes taken as raw levels (any float, NaN and infinities
+// included) through every interpolation and index, which must stay within
+// the levels given and end.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const sound::ReadResult r = sound::parse_sounding(std::string(reinterpret_cast<const char *>(data), size));
     if (r.problems.empty()) {
         const sound::Analysis a = sound::analyse(r.sounding.levels, nullptr);
+        for (const sound::Entry &e : sound::entries())
+            if (std::isnan(e.value(a))) std::abort();
         if (std::FILE *null = std::fopen("/dev/null", "w")) {
             sound::write_report(null, r.sounding, a);
             sound::write_json(null, r.sounding, a);

@@ -17,6 +17,8 @@ for f in bin/brenvik include/qor.h include/qorresrc.h include/qorcty.h include/q
          include/qorupa.h include/qorraw.h lib/libqor.a lib/pkgconfig/qor.pc \
          lib/cmake/qor/qorConfig.cmake share/man/man1/brenvik.1 share/qor/qor.reg share/qor/sao.cty \
          share/qor/units.lup share/qor/station_ids.tbl bin/qormap share/man/man1/qormap.1 bin/qorgrib share/man/man1/qorgrib.1 \
+         bin/qorsound share/man/man1/qorsound.1 share/qor/soundings/capped_severe.txt \
+         share/qor/soundings/stable_winter.txt share/qor/soundings/moist_tropical.txt \
          lib/libqor_netcdf.a lib/pkgconfig/qor-netcdf.pc lib/cmake/qor/qorNetcdfTargets.cmake \
          share/man/man3/qor.3 share/doc/qor/README.md share/doc/qor/examples/CMakeLists.txt \
          share/doc/qor/examples/options.c share/doc/qor/examples/station.cpp \
@@ -26,6 +28,8 @@ done
 
 out=$("$prefix/bin/brenvik" -ba -va=Pmb 500)
 echo "$out" | grep -q '5574.4312 meters' || { echo "installed tool: $out"; exit 1; }
+out=$("$prefix/bin/qorsound" "$prefix/share/qor/soundings/capped_severe.txt")
+echo "$out" | grep -q 'CAPE (positive area) *4242 J/kg' || { echo "installed qorsound: $out"; exit 1; }
 
 # A C program through pkg-config alone.
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"

@@ -1,6 +1,7 @@
 #include "analysis.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace sound {
 
@@ -181,5 +182,11 @@ const std::vector<Entry> &entries() {
 }
 
 #undef FIELD
+
+const Entry *find_entry(const char *key) {
+    for (const Entry &e : entries())
+        if (std::strcmp(e.key, key) == 0) return &e;
+    return nullptr;
+}
 
 }  // namespace sound

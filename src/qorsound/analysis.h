@@ -56,6 +56,8 @@ struct Entry {
 };
 
 const std::vector<Entry> &entries();
+// The entry of that JSON key, or null.
+const Entry *find_entry(const char *key);
 const char *group_title(Group g);
 const char *group_key(Group g);
 

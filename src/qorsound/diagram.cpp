@@ -492,11 +492,20 @@ std::vector<Thermo> environment(const Sounding &s, float UPA_level::*field) {
     return pts;
 }
 
+// A curve of the sounding: its levels joined where they follow each other
+// with values, a lone level between gaps as a dot.
+void draw_curve(Document &doc, const Plane &plane, const std::vector<Thermo> &points, const char *cls) {
+    for (const Polyline &l : clipped(page_lines(plane, points), plane.box())) {
+        if (l.size() == 1)
+            doc.circle(l.front(), 2.0, cls);
+        else
+            doc.polyline(l, cls);
+    }
+}
+
 void draw_environment(Document &doc, const Plane &plane, const Sounding &s) {
-    for (const Polyline &l : clipped(page_lines(plane, environment(s, &UPA_level::td)), plane.box()))
-        doc.polyline(l, "dew-point");
-    for (const Polyline &l : clipped(page_lines(plane, environment(s, &UPA_level::t)), plane.box()))
-        doc.polyline(l, "temperature");
+    draw_curve(doc, plane, environment(s, &UPA_level::td), "dew-point");
+    draw_curve(doc, plane, environment(s, &UPA_level::t), "temperature");
 }
 
 void draw_parcel(Document &doc, const Plane &plane, const Sounding &s, const Ascent &asc) {

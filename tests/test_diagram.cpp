@@ -261,8 +261,16 @@ TEST_P(Shipped, WellFormedOnThePageAndOnTheLibrarysTransforms) {
                 << "level " << k << ": " << temp[0][k].x << "," << temp[0][k].y << " against " << want[0][k].x
                 << "," << want[0][k].y;
         EXPECT_EQ(lines_of(d.all, "dew-point").size(), 1u);
-        // The parcel is drawn, with its areas, and its levels are marked.
+        // The parcel is drawn, with its areas where it has energies, and
+        // its levels are marked.
         EXPECT_FALSE(lines_of(d.all, "parcel").empty());
+        int positive = 0, negative = 0;
+        for (const Element &e : d.all) {
+            positive += e.name == "polygon" && has_class(e, "positive-area");
+            negative += e.name == "polygon" && has_class(e, "negative-area");
+        }
+        EXPECT_EQ(positive > 0, d.analysis.surface_parcel.Bplus > 0.0f);
+        EXPECT_EQ(negative > 0, d.analysis.surface_parcel.Bminus > 0.0f);
         EXPECT_NE(d.result.svg.find(">LCL</text>"), std::string::npos);
     }
     expect_well_formed(d.result.svg);

@@ -54,8 +54,8 @@ constexpr float kLevelIsobars = 255.0f;
 const std::vector<DiagramKind> kKinds = {
     // name    title                    layout axis                   temperatures at the bottom
     {"skewt", "Skew T-log p diagram", 40, SecondAxis::kPressure, -30.0f, 90.0f},
-    {"stuve", "Stüve diagram", 41, SecondAxis::kPressure, -90.0f, 135.0f},
-    {"ema", "Emagram", 42, SecondAxis::kPressure, -90.0f, 135.0f},
+    {"stuve", "Stüve diagram", 41, SecondAxis::kPressure, -100.0f, 145.0f},
+    {"ema", "Emagram", 42, SecondAxis::kPressure, -100.0f, 145.0f},
     {"teph", "Tephigram", 43, SecondAxis::kTheta, -28.0f, 74.0f},
     {"hodo", "Hodograph", 23, SecondAxis::kWindSpeed, 0.0f, 0.0f},
 };
@@ -572,14 +572,16 @@ void draw_barb(Document &doc, PagePoint at, float dir, float spd) {
     const auto pt = [&](double along, double out) {
         return PagePoint{at.x + d.x * along + n.x * out, at.y + d.y * along + n.y * out};
     };
-    doc.line(at, pt(kStaff, 0.0), "barb");
-    double pos = kStaff;
+    // The staff grows for the strongest winds, so that every mark has room.
+    const double staff = std::max(kStaff, 7.0 * (knots / 50) + 4.5 * (knots % 50 / 10) + 6.0);
+    doc.line(at, pt(staff, 0.0), "barb");
+    double pos = staff;
     for (; knots >= 50; knots -= 50, pos -= 7.0)
         doc.polygon({pt(pos, 0.0), pt(pos - 7.0, 0.0), pt(pos, kFeather)}, "pennant");
-    if (pos < kStaff) pos -= 2.0;
+    if (pos < staff) pos -= 2.0;
     for (; knots >= 10; knots -= 10, pos -= 4.5) doc.line(pt(pos, 0.0), pt(pos + 3.0, kFeather), "barb");
     if (knots >= 5) {
-        if (pos == kStaff) pos -= 4.5;  // a lone half feather stands off the end
+        if (pos == staff) pos -= 4.5;  // a lone half feather stands off the end
         doc.line(pt(pos, 0.0), pt(pos + 1.5, kFeather / 2), "barb");
     }
 }
@@ -655,8 +657,8 @@ const std::vector<Cell> kThermoCells = {
 };
 
 const std::vector<Cell> kHodoCells = {
-    {"helicity_total", "SRH 0-3 km"},   {"helicity_positive", "positive"}, {"energy_helicity", "EHI 0-2 km"},
-    {"mean_wind_spd", "0-6 km mean"},   {"bulk_richardson_shear", "BRN shear"}, {"bulk_richardson", "BRN"},
+    {"helicity_total", "SRH 0-3 km"},    {"energy_helicity", "EHI 0-2 km"}, {"bulk_richardson", "BRN"},
+    {"mean_wind_dir", "0-6 km mean wind"}, {"mean_wind_spd", "its speed"},  {"bulk_richardson_shear", "BRN shear"},
 };
 
 std::string thermo_subtitle(const DiagramKind &kind, const Sounding &s) {
@@ -979,6 +981,17 @@ DiagramResult draw_hodograph(const DiagramKind &kind, const Sounding &s, const A
     return {doc.finish(), ""};
 }
 
+// A surface colder or warmer than the chart's usual range moves the range
+// by tens of degrees, so that the surface stays 5 degrees inside it.
+float surface_shift(const DiagramKind &kind, const Sounding &s) {
+    const float t = s.levels.empty() ? kMissing : s.levels.front().t;
+    if (!present(t)) return 0.0f;
+    const float low = kind.temp_min + 5.0f, high = kind.temp_min + kind.temp_span - 5.0f;
+    if (t < low) return -10.0f * std::ceil((low - t) / 10.0f);
+    if (t > high) return 10.0f * std::ceil((t - high) / 10.0f);
+    return 0.0f;
+}
+
 }  // namespace
 
 const std::vector<DiagramKind> &diagram_kinds() { return kKinds; }
@@ -1014,7 +1027,8 @@ Chart chart_for(const DiagramKind &kind, const Sounding &s, const Analysis &a) {
     c.bottom_pressure = kBottomPressure;
     if (present(surface) && surface + 5.0f > kBottomPressure)
         c.bottom_pressure = std::min(kLowestBottom, 10.0f * std::ceil((surface + 5.0f) / 10.0f));
-    c.domain.clat = kind.temp_min;
+    const float temp_min = kind.temp_min + surface_shift(kind, s);
+    c.domain.clat = temp_min;
     c.domain.dx = kind.temp_span;
     if (kind.axis == SecondAxis::kPressure) {
         c.domain.clon = c.bottom_pressure;
@@ -1029,8 +1043,8 @@ Chart chart_for(const DiagramKind &kind, const Sounding &s, const Analysis &a) {
         // lower, and stays inside between them.
         const float aspect = (c.view.y_max - c.view.y_min) / (c.view.x_max - c.view.x_min);
         const float stretch = kind.temp_span / kLevelIsobars;
-        const float theta = std::min(pot_temp(kind.temp_min + kKelvin, c.bottom_pressure),
-                                     pot_temp(kind.temp_min + kind.temp_span + kKelvin, c.bottom_pressure) *
+        const float theta = std::min(pot_temp(temp_min + kKelvin, c.bottom_pressure),
+                                     pot_temp(temp_min + kind.temp_span + kKelvin, c.bottom_pressure) *
                                          std::exp(-stretch));
         c.domain.clon = theta;
         c.domain.dy = theta * (std::exp(aspect * stretch) - 1.0f);

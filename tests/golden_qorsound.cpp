@@ -719,6 +719,14 @@ qorsound: |cat s.txt:8: height 500 m is not above the 1000 m of line 7
             .status = 1,
         },
 
+        // An output that cannot be written is an error.
+        {
+            .name = "diagram_output_full",
+            .args = {"--diagram=teph", "-o", "/dev/full", "@SHARE@/soundings/capped_severe.txt"},
+            .err = "qorsound: cannot write /dev/full\n",
+            .status = 1,
+        },
+
         // A hodograph needs winds.
         {
             .name = "hodograph_without_winds",

@@ -193,7 +193,7 @@ int main(int argc, char **argv) {
     }
 
     const char *output = opt.output ? opt.output : "-";
-    const std::string out_name = FILE_is_stdio(output) ? "standard output" : sound::printable(output);
+    const std::string out_name = FILE_is_stdio(output) ? "the output" : sound::printable(output);
     std::FILE *out = open_file(output, "w", out_name);
     if (!out) return kStatusBadInput;
     int written = 0;
@@ -204,9 +204,7 @@ int main(int argc, char **argv) {
                            : sound::write_report(out, read.sounding, analysis);
     if (FILE_close(out) != 0) written = -1;
     if (written != 0) {
-        // What was written of a file is of no use: it goes.
-        if (!FILE_is_stdio(output) && output[0] != '|') FILE_delete(output);
-        MESS_print(M_ERROR, "qorsound: cannot write to %s\n", out_name.c_str());
+        MESS_print(M_ERROR, "qorsound: cannot write %s\n", out_name.c_str());
         return kStatusBadInput;
     }
     return 0;

@@ -75,6 +75,10 @@ Analysis analyse(const std::vector<UPA_level> &levels, const WIND *storm) {
     return a;
 }
 
+const char *const kStormEstimate = "the 0-6 km mean wind, 30 degrees right, 75 %";
+
+const char *storm_source(const Analysis &a) { return a.storm_from_option ? "given with -s" : kStormEstimate; }
+
 const char *group_title(Group g) {
     static const char *const kTitles[] = {"Stability", "Parcel and energy", "Winds and helicity"};
     return kTitles[static_cast<int>(g)];

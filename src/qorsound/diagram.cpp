@@ -62,69 +62,79 @@ const std::vector<DiagramKind> kKinds = {
 
 // --- Styles ----------------------------------------------------------------------
 
+// The style of each class of element; a text class has its font size
+// here, which also serves to estimate where its texts reach.
 struct Style {
     const char *selector;
+    int font_size;  // pixels; 0: none of its own
     const char *rule;
 };
 
 const Style kStyles[] = {
-    {"text", "font-family:'DejaVu Sans',Verdana,Arial,sans-serif;fill:#222"},
-    {".page", "fill:#fff;stroke:none"},
-    {".frame", "fill:none;stroke:#333;stroke-width:1.2"},
-    {".title", "font-size:16px;font-weight:bold"},
-    {".subtitle", "font-size:12px;fill:#444"},
-    {".legend", "font-size:12px"},
-    {".table-label", "font-size:12px;fill:#555"},
-    {".table-value", "font-size:13px;font-weight:bold"},
+    {"text", 0, "font-family:'DejaVu Sans',Verdana,Arial,sans-serif;fill:#222"},
+    {".page", 0, "fill:#fff;stroke:none"},
+    {".frame", 0, "fill:none;stroke:#333;stroke-width:1.2"},
+    {".title", 16, "font-weight:bold"},
+    {".subtitle", 12, "fill:#444"},
+    {".legend", 12, ""},
+    {".table-label", 12, "fill:#555"},
+    {".table-value", 13, "font-weight:bold"},
     // Background lines: thin and pale, so that the sounding stands out.
-    {".isobar", "fill:none;stroke:#9e9e9e;stroke-width:0.9"},
-    {".isotherm", "fill:none;stroke:#a3b3c4;stroke-width:0.9"},
-    {".isotherm-zero", "fill:none;stroke:#3b78c4;stroke-width:1.3"},
-    {".dry-adiabat", "fill:none;stroke:#e8a050;stroke-width:0.8"},
-    {".moist-adiabat", "fill:none;stroke:#7dbb7d;stroke-width:0.8;stroke-dasharray:6 3"},
-    {".mixing-ratio", "fill:none;stroke:#a98fd6;stroke-width:0.9;stroke-dasharray:2 3"},
-    {".label", "font-size:11px;paint-order:stroke;stroke:#fff;stroke-width:3px;stroke-linejoin:round"},
-    {".label-isobar", "fill:#555"},
-    {".label-isotherm", "fill:#4f6a86"},
-    {".label-dry-adiabat", "fill:#b8741c"},
-    {".label-moist-adiabat", "fill:#3d8a3d"},
-    {".label-mixing-ratio", "fill:#7256a8"},
+    {".isobar", 0, "fill:none;stroke:#9e9e9e;stroke-width:0.9"},
+    {".isotherm", 0, "fill:none;stroke:#a3b3c4;stroke-width:0.9"},
+    {".isotherm-zero", 0, "fill:none;stroke:#3b78c4;stroke-width:1.3"},
+    {".dry-adiabat", 0, "fill:none;stroke:#e8a050;stroke-width:0.8"},
+    {".moist-adiabat", 0, "fill:none;stroke:#7dbb7d;stroke-width:0.8;stroke-dasharray:6 3"},
+    {".mixing-ratio", 0, "fill:none;stroke:#a98fd6;stroke-width:0.9;stroke-dasharray:2 3"},
+    {".label", 11, "paint-order:stroke;stroke:#fff;stroke-width:3px;stroke-linejoin:round"},
+    {".label-isobar", 0, "fill:#555"},
+    {".label-isotherm", 0, "fill:#4f6a86"},
+    {".label-dry-adiabat", 0, "fill:#b8741c"},
+    {".label-moist-adiabat", 0, "fill:#3d8a3d"},
+    {".label-mixing-ratio", 0, "fill:#7256a8"},
     // The sounding.
-    {".positive-area", "fill:#e34a33;fill-opacity:0.28;stroke:none"},
-    {".negative-area", "fill:#3182bd;fill-opacity:0.25;stroke:none"},
-    {".temperature", "fill:none;stroke:#d7191c;stroke-width:2.8;stroke-linejoin:round;stroke-linecap:round"},
-    {".dew-point", "fill:none;stroke:#1a9641;stroke-width:2.8;stroke-linejoin:round;stroke-linecap:round"},
-    {".parcel", "fill:none;stroke:#222;stroke-width:1.6;stroke-dasharray:7 4"},
-    {".parcel-moisture", "fill:none;stroke:#222;stroke-width:1;stroke-dasharray:2 3"},
-    {".mark", "fill:none;stroke:#222;stroke-width:1.3"},
-    {".mark-label", "font-size:12px;font-weight:bold;paint-order:stroke;stroke:#fff;stroke-width:3px"},
-    {".barb", "fill:none;stroke:#222;stroke-width:1.3;stroke-linecap:round"},
-    {".pennant", "fill:#222;stroke:#222;stroke-width:0.8;stroke-linejoin:round"},
+    {".positive-area", 0, "fill:#e34a33;fill-opacity:0.28;stroke:none"},
+    {".negative-area", 0, "fill:#3182bd;fill-opacity:0.25;stroke:none"},
+    {".temperature", 0, "fill:none;stroke:#d7191c;stroke-width:2.8;stroke-linejoin:round;stroke-linecap:round"},
+    {".dew-point", 0, "fill:none;stroke:#1a9641;stroke-width:2.8;stroke-linejoin:round;stroke-linecap:round"},
+    {".parcel", 0, "fill:none;stroke:#222;stroke-width:1.6;stroke-dasharray:7 4"},
+    {".parcel-moisture", 0, "fill:none;stroke:#222;stroke-width:1;stroke-dasharray:2 3"},
+    {".mark", 0, "fill:none;stroke:#222;stroke-width:1.3"},
+    {".mark-label", 12, "font-weight:bold;paint-order:stroke;stroke:#fff;stroke-width:3px"},
+    {".barb", 0, "fill:none;stroke:#222;stroke-width:1.3;stroke-linecap:round"},
+    {".pennant", 0, "fill:#222;stroke:#222;stroke-width:0.8;stroke-linejoin:round"},
     // The hodograph.
-    {".ring", "fill:none;stroke:#b5b5b5;stroke-width:0.9"},
-    {".axis", "fill:none;stroke:#8a8a8a;stroke-width:1"},
-    {".ring-label", "font-size:11px;fill:#666;paint-order:stroke;stroke:#fff;stroke-width:3px"},
-    {".helicity-area", "fill:#fdae61;fill-opacity:0.3;stroke:none"},
-    {".band-0", "fill:none;stroke:#d7191c;stroke-width:3;stroke-linejoin:round;stroke-linecap:round"},
-    {".band-1", "fill:none;stroke:#1a9641;stroke-width:3;stroke-linejoin:round;stroke-linecap:round"},
-    {".band-2", "fill:none;stroke:#e6a100;stroke-width:3;stroke-linejoin:round;stroke-linecap:round"},
-    {".band-3", "fill:none;stroke:#2c7bb6;stroke-width:3;stroke-linejoin:round;stroke-linecap:round"},
-    {".band-unknown", "fill:none;stroke:#888;stroke-width:3;stroke-dasharray:6 3"},
-    {".height-label", "font-size:11px;font-weight:bold;paint-order:stroke;stroke:#fff;stroke-width:3px"},
-    {".storm", "fill:#fff;stroke:#222;stroke-width:1.8"},
-    {".storm-label", "font-size:12px;paint-order:stroke;stroke:#fff;stroke-width:3px"},
+    {".ring", 0, "fill:none;stroke:#b5b5b5;stroke-width:0.9"},
+    {".axis", 0, "fill:none;stroke:#8a8a8a;stroke-width:1"},
+    {".ring-label", 11, "fill:#666;paint-order:stroke;stroke:#fff;stroke-width:3px"},
+    {".helicity-area", 0, "fill:#fdae61;fill-opacity:0.3;stroke:none"},
+    {".band-0", 0, "fill:none;stroke:#d7191c;stroke-width:3;stroke-linejoin:round;stroke-linecap:round"},
+    {".band-1", 0, "fill:none;stroke:#1a9641;stroke-width:3;stroke-linejoin:round;stroke-linecap:round"},
+    {".band-2", 0, "fill:none;stroke:#e6a100;stroke-width:3;stroke-linejoin:round;stroke-linecap:round"},
+    {".band-3", 0, "fill:none;stroke:#2c7bb6;stroke-width:3;stroke-linejoin:round;stroke-linecap:round"},
+    {".band-unknown", 0, "fill:none;stroke:#888;stroke-width:3;stroke-dasharray:6 3"},
+    {".height-label", 11, "font-weight:bold;paint-order:stroke;stroke:#fff;stroke-width:3px"},
+    {".storm", 0, "fill:#fff;stroke:#222;stroke-width:1.8"},
+    {".storm-label", 12, "paint-order:stroke;stroke:#fff;stroke-width:3px"},
 };
 
 std::string style_sheet() {
     std::string css;
-    for (const Style &s : kStyles) css += std::string(s.selector) + "{" + s.rule + "}\n";
+    for (const Style &s : kStyles) {
+        css += std::string(s.selector) + "{";
+        if (s.font_size) css += "font-size:" + std::to_string(s.font_size) + "px;";
+        css += std::string(s.rule) + "}\n";
+    }
     return css;
 }
 
-// Sizes of the text classes, for the estimates of where labels go.
-constexpr double kLabelSize = 11.0;
-constexpr double kMarkSize = 12.0;
-constexpr double kTitleSize = 16.0;
+// The font size of a text class (the first of the classes it names).
+double font_size(const char *cls) {
+    const std::string first = "." + std::string(cls).substr(0, std::strcspn(cls, " "));
+    for (const Style &s : kStyles)
+        if (first == s.selector && s.font_size) return s.font_size;
+    return 12.0;
+}
 
 // --- The chart on the page ---------------------------------------------------------
 
@@ -175,8 +185,8 @@ private:
 // A text placed when it fits: inside `within` and clear of the labels so
 // far. False when it did not fit.
 bool label(Document &doc, Labels &labels, const Box &within, PagePoint at, const std::string &text,
-           const char *cls, double size, Anchor anchor) {
-    if (!labels.take(svg::text_box(text, size, at, anchor), within)) return false;
+           const char *cls, Anchor anchor) {
+    if (!labels.take(svg::text_box(text, font_size(cls), at, anchor), within)) return false;
     doc.text(at, text, cls, anchor);
     return true;
 }
@@ -317,7 +327,7 @@ void label_line(Document &doc, Labels &labels, const Box &box, const Family &f, 
                 const std::string &text) {
     bool placed = false;
     const auto outside = [&](PagePoint at, Anchor anchor) {
-        placed = label(doc, labels, kPrintable, at, text, f.label_cls, kLabelSize, anchor) || placed;
+        placed = label(doc, labels, kPrintable, at, text, f.label_cls, anchor) || placed;
     };
     for (const PagePoint &e : {pieces.front().front(), pieces.back().back()}) {
         if ((f.edges & kBottomEdge) && near(e.y, box.bottom))
@@ -343,7 +353,7 @@ void label_line(Document &doc, Labels &labels, const Box &box, const Family &f, 
     } else if (near(end.y, box.top)) {
         at = {end.x, end.y + 13.0};
     }
-    label(doc, labels, box, at, text, f.label_cls, kLabelSize, anchor);
+    label(doc, labels, box, at, text, f.label_cls, anchor);
 }
 
 void draw_background(Document &doc, Labels &labels, const Plane &plane, const Chart &chart) {
@@ -540,11 +550,11 @@ void draw_marks(Document &doc, Labels &labels, const Plane &plane, const Ascent 
         // label stands.
         const PagePoint end{std::min(at.x + 26.0, plane.box().right), at.y};
         for (double shift : {0.0, 12.0, -12.0, 24.0, -24.0}) {
-            const PagePoint text_at{end.x + 3.0, at.y + 4.0 + shift};
-            if (!labels.take(svg::text_box(m.name, kMarkSize, text_at, Anchor::kStart), plane.box())) continue;
+            if (!label(doc, labels, plane.box(), {end.x + 3.0, at.y + 4.0 + shift}, m.name, "mark-label",
+                       Anchor::kStart))
+                continue;
             doc.line(at, end, "mark");
             if (shift != 0.0) doc.line(end, {end.x, at.y + shift}, "mark");
-            doc.text(text_at, m.name, "mark-label", Anchor::kStart);
             break;
         }
     }
@@ -607,9 +617,9 @@ void draw_barbs(Document &doc, const Plane &plane, const Sounding &s) {
 void draw_title(Document &doc, const std::string &title, const std::string &subtitle) {
     const std::string text = title.empty() ? "Sounding" : title;
     const double room = kPrintable.width() - 8.0;
-    const double width = svg::text_box(text, kTitleSize, {0, 0}, Anchor::kStart).width();
-    doc.text({kPage.width() / 2, 24.0}, text, "title", Anchor::kMiddle,
-             width > room ? kTitleSize * room / width : 0.0);
+    const double size = font_size("title");
+    const double width = svg::text_box(text, size, {0, 0}, Anchor::kStart).width();
+    doc.text({kPage.width() / 2, 24.0}, text, "title", Anchor::kMiddle, width > room ? size * room / width : 0.0);
     doc.text({kPage.width() / 2, 43.0}, subtitle, "subtitle", Anchor::kMiddle);
 }
 
@@ -628,7 +638,7 @@ void draw_legend_row(Document &doc, double left, double y, const std::vector<Leg
         else
             doc.line({x, y - 4.0}, {x + 24.0, y - 4.0}, item.cls);
         doc.text({x + 30.0, y}, item.text, "legend", Anchor::kStart);
-        x += 30.0 + svg::text_box(item.text, 12.0, {0, 0}, Anchor::kStart).width() + 22.0;
+        x += 30.0 + svg::text_box(item.text, font_size("legend"), {0, 0}, Anchor::kStart).width() + 22.0;
     }
 }
 
@@ -841,7 +851,7 @@ std::vector<Run> hodo_runs(const Plane &plane, const std::vector<HodoLevel> &lev
     return runs;
 }
 
-void draw_rings(Document &doc, const Plane &plane, float radius, float step, float label_dir) {
+void draw_rings(Document &doc, Labels &labels, const Plane &plane, float radius, float step, float label_dir) {
     doc.open_group("rings");
     for (float r = step; r <= radius + step / 2; r += step) {
         std::vector<PagePoint> ring;
@@ -857,7 +867,8 @@ void draw_rings(Document &doc, const Plane &plane, float radius, float step, flo
     }
     for (float r = step; r < radius + step / 2; r += step) {
         PagePoint p{};
-        if (plane.place(label_dir, r, p)) doc.text({p.x, p.y + 4.0}, format("%.0f kt", r), "ring-label", Anchor::kMiddle);
+        if (plane.place(label_dir, r, p))
+            label(doc, labels, plane.box(), {p.x, p.y + 4.0}, format("%.0f kt", r), "ring-label", Anchor::kMiddle);
     }
     doc.close_group();
 }
@@ -906,15 +917,50 @@ void draw_height_labels(Document &doc, Labels &labels, const Plane &plane, const
             } places[] = {{6.0, -5.0, Anchor::kStart}, {-6.0, -5.0, Anchor::kEnd}, {6.0, 14.0, Anchor::kStart},
                           {-6.0, 14.0, Anchor::kEnd}};
             for (const auto &pl : places)
-                if (label(doc, labels, plane.box(), {p.x + pl.dx, p.y + pl.dy}, text, "height-label", kLabelSize,
-                          pl.anchor))
+                if (label(doc, labels, plane.box(), {p.x + pl.dx, p.y + pl.dy}, text, "height-label", pl.anchor))
                     break;
         }
     }
 }
 
-std::string storm_text(const Analysis &a) {
-    return format("storm motion %03.0f°", a.storm.dir) + format(" %.0f kt", a.storm.spd);
+std::string storm_text(const Analysis &a) { return format("%03.0f°", a.storm.dir) + format(" %.0f kt", a.storm.spd); }
+
+// The trace, band by band; a run of one level (between missing winds) is a
+// dot. True when some of it has no known height.
+bool draw_trace(Document &doc, const std::vector<Run> &runs) {
+    bool unknown = false;
+    doc.open_group("winds");
+    for (const Run &r : runs) {
+        if (r.points.size() == 1)
+            doc.circle(r.points.front(), 3.0, r.band->cls);
+        else
+            doc.polyline(r.points, r.band->cls);
+        unknown = unknown || r.band == &kUnknownBand;
+    }
+    doc.close_group();
+    return unknown;
+}
+
+void draw_storm(Document &doc, Labels &labels, const Plane &plane, const PagePoint &storm, const Analysis &a) {
+    doc.circle(storm, 5.0, "storm");
+    const std::string text = "storm motion " + storm_text(a);
+    // Below and to the right of the mark, else to the left.
+    if (!label(doc, labels, plane.box(), {storm.x + 9.0, storm.y + 16.0}, text, "storm-label", Anchor::kStart))
+        label(doc, labels, plane.box(), {storm.x - 9.0, storm.y + 16.0}, text, "storm-label", Anchor::kEnd);
+}
+
+void draw_hodo_key(Document &doc, const Analysis &a, double y, bool unknown, bool storm_placed) {
+    std::vector<LegendItem> items;
+    for (const Band &b : kBands) items.push_back({b.cls, b.legend, false});
+    if (unknown) items.push_back({kUnknownBand.cls, kUnknownBand.legend, false});
+    if (storm_placed) items.push_back({"helicity-area", "0-3 km helicity", true});
+    draw_legend_row(doc, kPrintable.left + 10.0, y, items);
+    const bool has_storm = present(a.storm.dir) && present(a.storm.spd);
+    doc.text({kPrintable.left + 10.0, y + 24.0},
+             has_storm ? "Storm motion " + storm_text(a) + " (" + storm_source(a) + ")"
+                       : std::string("Storm motion missing (no 0-6 km mean wind)"),
+             "legend", Anchor::kStart);
+    draw_table(doc, a, kHodoCells, y + 56.0, 3);
 }
 
 DiagramResult draw_hodograph(const DiagramKind &kind, const Sounding &s, const Analysis &a) {
@@ -928,56 +974,19 @@ DiagramResult draw_hodograph(const DiagramKind &kind, const Sounding &s, const A
     Document doc(kPageWidth, kPageHeight, style_sheet());
     doc.rect(kPage, "page");
     Labels labels;
-    draw_rings(doc, plane, radius, ring_step(radius), quiet_diagonal(levels));
+    draw_rings(doc, labels, plane, radius, ring_step(radius), quiet_diagonal(levels));
 
     const std::vector<Run> runs = hodo_runs(plane, levels);
-    PagePoint storm{};
-    const bool has_storm = present(a.storm.dir) && present(a.storm.spd);
     float su = kMissing, sv = kMissing;
-    if (has_storm) wind2vect(a.storm.dir, a.storm.spd, &su, &sv);
-    const bool storm_placed = has_storm && place_vector(plane, su, sv, storm);
+    PagePoint storm{};
+    const bool storm_placed = wind2vect(a.storm.dir, a.storm.spd, &su, &sv) == 0 && place_vector(plane, su, sv, storm);
     if (storm_placed) draw_helicity_area(doc, plane, runs, storm);
-    doc.open_group("winds");
-    bool unknown = false;
-    for (const Run &r : runs) {
-        if (r.points.size() == 1)
-            doc.circle(r.points.front(), 3.0, r.band->cls);
-        else
-            doc.polyline(r.points, r.band->cls);
-        unknown = unknown || r.band == &kUnknownBand;
-    }
-    doc.close_group();
+    const bool unknown = draw_trace(doc, runs);
     draw_height_labels(doc, labels, plane, runs);
-    if (storm_placed) {
-        doc.circle(storm, 5.0, "storm");
-        const std::string text = storm_text(a);
-        PagePoint at{storm.x + 9.0, storm.y + 16.0};
-        if (!labels.take(svg::text_box(text, 12.0, at, Anchor::kStart), plane.box())) {
-            at = {storm.x - 9.0, storm.y + 16.0};
-            labels.take(svg::text_box(text, 12.0, at, Anchor::kEnd), plane.box());
-            doc.text(at, text, "storm-label", Anchor::kEnd);
-        } else {
-            doc.text(at, text, "storm-label", Anchor::kStart);
-        }
-    }
+    if (storm_placed) draw_storm(doc, labels, plane, storm, a);
     doc.rect(plane.box(), "frame");
     draw_title(doc, s.title, std::string(kind.title) + " · wind vectors in knots, coloured by height above the surface");
-
-    double y = plane.box().bottom + 36.0;
-    std::vector<LegendItem> items;
-    for (const Band &b : kBands) items.push_back({b.cls, b.legend, false});
-    if (unknown) items.push_back({kUnknownBand.cls, kUnknownBand.legend, false});
-    if (storm_placed) items.push_back({"helicity-area", "0-3 km helicity", true});
-    draw_legend_row(doc, kPrintable.left + 10.0, y, items);
-    y += 24.0;
-    const std::string storm_from = a.storm_from_option
-                                       ? "given with -s"
-                                       : "the 0-6 km mean wind turned 30° right, at 75 % of its speed";
-    doc.text({kPrintable.left + 10.0, y},
-             has_storm ? "Storm motion " + format("%03.0f°", a.storm.dir) + format(" %.0f kt: ", a.storm.spd) + storm_from
-                       : "Storm motion: missing (no 0-6 km mean wind)",
-             "legend", Anchor::kStart);
-    draw_table(doc, a, kHodoCells, y + 32.0, 3);
+    draw_hodo_key(doc, a, plane.box().bottom + 36.0, unknown, storm_placed);
     return {doc.finish(), ""};
 }
 

@@ -45,7 +45,7 @@ std::string usage() {
            "                  " + sound::diagram_kind_names() + "\n"
            "  -o OUT          write to OUT instead of standard output\n"
            "  -s DIR/SPEED    storm motion for helicity, degrees and knots\n"
-           "                  (default: the 0-6 km mean wind, 30 degrees right, 75 %)\n"
+           "                  (default: " + std::string(sound::kStormEstimate) + ")\n"
            "  -h              this help\n"
            "  --version       the version\n";
 }

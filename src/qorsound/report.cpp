@@ -94,8 +94,7 @@ int write_report(std::FILE *out, const Sounding &sounding, const Analysis &a) {
             std::fprintf(out, "%s\n", line.c_str());
         }
         if (g == Group::kWinds)
-            std::fprintf(out, "  (storm motion %s)\n",
-                         a.storm_from_option ? "given with -s" : "the 0-6 km mean wind, 30 degrees right, 75 %");
+            std::fprintf(out, "  (storm motion %s)\n", storm_source(a));
     }
     return finish(out);
 }

@@ -238,7 +238,8 @@ std::vector<float> pressures_up(float bottom, float top, int steps) {
 }
 
 // The families of background lines: what each line holds constant, how it
-// is traced, and where its labels go.
+// is traced, and where its labels go. The values reach beyond every chart
+// (its temperatures move with the surface); what falls outside is cut.
 enum class Trace { kAcrossTemperature, kUpPressure };
 // Edges of the chart where a family's lines are labelled outside the chart,
 // where they meet the edge.
@@ -289,14 +290,14 @@ const std::vector<Family> &families() {
          {1000.0f, 925.0f, 850.0f, 700.0f, 600.0f, 500.0f, 400.0f, 300.0f, 250.0f, 200.0f, 150.0f, 100.0f},
          Trace::kAcrossTemperature, 0.0f, isobar, "%.0f", kLeftEdge, Inside::kFarEnd, 0.0f, nullptr},
         {"isotherm", "label label-isotherm", [] {
-             std::vector<float> v = steps(-150.0f, 50.0f, 10.0f);
+             std::vector<float> v = steps(-160.0f, 80.0f, 10.0f);
              v.erase(std::find(v.begin(), v.end(), 0.0f));
              return v;
          }(),
          Trace::kUpPressure, 0.0f, isotherm, "%.0f", kBottomEdge | kTopEdge, Inside::kNone, 0.0f, "isotherms °C"},
         {"isotherm-zero", "label label-isotherm", {0.0f}, Trace::kUpPressure, 0.0f, isotherm, "%.0f",
          kBottomEdge | kTopEdge, Inside::kNone, 0.0f, nullptr},
-        {"dry-adiabat", "label label-dry-adiabat", steps(230.0f, 500.0f, 10.0f), Trace::kUpPressure, 0.0f,
+        {"dry-adiabat", "label label-dry-adiabat", steps(200.0f, 520.0f, 10.0f), Trace::kUpPressure, 0.0f,
          dry_adiabat, "%.0f", kNoEdge, Inside::kFarEnd, 20.0f, "dry adiabats K"},
         {"moist-adiabat", "label label-moist-adiabat", steps(-16.0f, 36.0f, 4.0f), Trace::kUpPressure, 200.0f,
          moist_adiabat, "%.0f", kNoEdge, Inside::kEndInChart, 0.0f, "saturated adiabats θw °C"},
@@ -311,7 +312,7 @@ const std::vector<Family> &families() {
 std::vector<Thermo> trace(const Family &f, float value, const Chart &chart) {
     std::vector<Thermo> pts;
     if (f.trace == Trace::kAcrossTemperature) {
-        for (float t = -160.0f; t <= 60.0f; t += 1.0f) pts.push_back(f.point(value, t));
+        for (float t = -200.0f; t <= 100.0f; t += 1.0f) pts.push_back(f.point(value, t));
     } else {
         const float top = f.top > 0.0f ? f.top : 0.5f * chart.top_pressure;
         for (float p : pressures_up(1.2f * chart.bottom_pressure, top, 200)) pts.push_back(f.point(value, p));

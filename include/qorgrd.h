@@ -79,7 +79,9 @@ float MAP_get_clon(void);
 /* Recomputes the extent of the current domain. 0. */
 int MAP_set_limits(void);
 /* Copy the extent out, or set the plot area that the skew T (40) and
- * tephigram (43) layouts scale by. 0; -1 for a null pointer. */
+ * tephigram (43) layouts scale by (the next transform takes it up; until a
+ * plot area with width and height is set, those two layouts place no
+ * point: result 0, -9999). 0; -1 for a null pointer. */
 int MAP_get_limits(MAP_limits *lim);
 int MAP_set_view(const MAP_limits *vp);
 /* MAP_tran of the domain's centre. */

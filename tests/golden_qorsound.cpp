@@ -13,12 +13,15 @@
 
 namespace {
 
-const std::string kUsage = R"OUT(usage: qorsound [-j] [-s DIR/SPEED] [FILE]
+const std::string kUsage = R"OUT(usage: qorsound [-j | --diagram=KIND] [-s DIR/SPEED] [-o OUT] [FILE]
 Reads a sounding from FILE (standard input without one or with -): a
 fixed-column listing headed PRES HGHT TEMP DWPT ..., or a %TITLE% %RAW%
 %END% file of LEVEL, HGHT, TEMP, DWPT, WDIR, WSPD lines. Prints its
 stability, parcel and energy, and wind and helicity indices.
   -j              the indices as JSON
+  --diagram=KIND  the sounding drawn as an SVG picture; KIND is one of
+                  skewt, stuve, ema, teph, hodo
+  -o OUT          write to OUT instead of standard output
   -s DIR/SPEED    storm motion for helicity, degrees and knots
                   (default: the 0-6 km mean wind, 30 degrees right, 75 %)
   -h              this help
@@ -670,6 +673,68 @@ qorsound: |cat s.txt:8: height 500 m is not above the 1000 m of line 7
             .args = {"-s"},
             .err = "qorsound: -s needs a storm motion DIR/SPEED\n" + kUsage,
             .status = 2,
+        },
+
+        // An unknown kind of diagram: the accepted kinds are listed.
+        {
+            .name = "diagram_unknown_kind",
+            .args = {"--diagram=pie", "@SHARE@/soundings/capped_severe.txt"},
+            .err = "qorsound: unknown diagram \"pie\": the kinds are skewt, stuve, ema, teph, hodo\n" + kUsage,
+            .status = 2,
+        },
+
+        // --diagram without its kind.
+        {
+            .name = "diagram_without_kind",
+            .args = {"--diagram", "@SHARE@/soundings/capped_severe.txt"},
+            .err = "qorsound: --diagram needs a kind, as --diagram=KIND: the kinds are skewt, stuve, ema, teph, hodo\n" +
+                   kUsage,
+            .status = 2,
+        },
+
+        // One output at a time.
+        {
+            .name = "diagram_and_json",
+            .args = {"-j", "--diagram=skewt", "@SHARE@/soundings/capped_severe.txt"},
+            .err = "qorsound: -j and --diagram: one output at a time\n" + kUsage,
+            .status = 2,
+        },
+
+        // -o without its file.
+        {
+            .name = "output_missing",
+            .args = {"--diagram=skewt", "-o"},
+            .err = "qorsound: -o needs a file to write\n" + kUsage,
+            .status = 2,
+        },
+
+        // A sounding that lies wholly above the chart's top: nothing to
+        // draw, no picture written (the file is not made: see test_diagram).
+        {
+            .name = "diagram_no_usable_levels",
+            .args = {"--diagram=skewt", "-o", "out.svg", "s.txt"},
+            .files = {{"s.txt", kRawHead + "90, 17000, -60, -80, 270, 30\n50, 20500, -55, -85, 270, 20\n%END%\n"}},
+            .err = "qorsound: s.txt: no levels to draw: a Skew T-log p diagram needs two levels with a temperature "
+                   "between 1050 and 100 mb\n",
+            .status = 1,
+        },
+
+        // An output that cannot be written is an error.
+        {
+            .name = "diagram_output_full",
+            .args = {"--diagram=teph", "-o", "/dev/full", "@SHARE@/soundings/capped_severe.txt"},
+            .err = "qorsound: cannot write /dev/full\n",
+            .status = 1,
+        },
+
+        // A hodograph needs winds.
+        {
+            .name = "hodograph_without_winds",
+            .args = {"--diagram=hodo", "s.txt"},
+            .files = {{"s.txt", kRawHead + "1000, 100, 20, 10, -9999, -9999\n900, 1000, 14, 6, 200, -9999\n"
+                                           "800, 2000, 8, 0, -9999, -9999\n%END%\n"}},
+            .err = "qorsound: s.txt: no levels to draw: a hodograph needs two levels with a wind direction and speed\n",
+            .status = 1,
         },
 
         // -h prints the usage.

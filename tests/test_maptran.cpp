@@ -397,6 +397,57 @@ TEST(MapTran, DiagramLayouts) {
     }
 }
 
+// What a plot of the skew T and the tephigram relies on, measured on the
+// plot area: the skew T's isotherms lean 45 degrees to the right; the
+// tephigram's isotherms rise at 45 degrees to the right and its dry
+// adiabats at 45 degrees to the left. A plot area set after the domain is
+// taken up by the next transform; without one these two layouts place no
+// point.
+TEST(MapTran, DiagramAnglesOnThePlotArea) {
+    // The angle, in degrees on the plot area, from (t1, p1) to (t2, p2).
+    const auto angle = [](const MAP_limits &view, float t1, float p1, float t2, float p2) {
+        MAP_limits l;
+        MAP_get_limits(&l);
+        const Point a = tran(t1, p1), b = tran(t2, p2);
+        const double sx = (view.x_max - view.x_min) / (l.x_max - l.x_min);
+        const double sy = (view.y_max - view.y_min) / (l.y_max - l.y_min);
+        return std::atan2((b.y - a.y) * sy, (b.x - a.x) * sx) * 57.29577951308232;
+    };
+    const auto dry = [](float theta, float p) { return temp_on_dryad(theta, p) - 273.15f; };
+    Domain skewt = make(40, -40, 1050, {}, 2, 2, 80);
+    skewt.dy = -950;
+    Domain teph = make(43, -40, 250, {}, 2, 2, 80);
+    teph.dy = 100;
+    const MAP_limits views[] = {{0, 800, 0, 600}, {50, 450, 20, 920}};
+
+    MAP_set_view(&views[0]);
+    install(skewt);
+    for (const MAP_limits &v : views) {
+        MAP_set_view(&v);
+        EXPECT_NEAR(angle(v, 0, 1000, 0, 300), 45.0, 0.01);
+    }
+    MAP_set_view(&views[0]);
+    install(teph);
+    for (const MAP_limits &v : views) {
+        MAP_set_view(&v);
+        EXPECT_NEAR(angle(v, 0, 1000, 0, 500), 45.0, 0.01);
+        EXPECT_NEAR(angle(v, dry(300, 1000), 1000, dry(300, 500), 500), 135.0, 0.01);
+    }
+
+    const MAP_limits none = {M, M, M, M};
+    MAP_set_view(&none);
+    for (const Domain &d : {skewt, teph}) {
+        install(d);
+        const Point p = tran(0, 500, 0);
+        EXPECT_EQ(p.x, M);
+        EXPECT_EQ(p.y, M);
+        const EarthPoint e = untran(0, 0, 0);
+        EXPECT_EQ(e.lat, M);
+        EXPECT_EQ(e.lon, M);
+    }
+    MAP_set_view(&views[0]);
+}
+
 // The extent of the linear layouts runs over nx and ny from the origin.
 TEST(MapTran, DiagramExtent) {
     install(make(20, 5, 10, {}, 10, 20, 100));

@@ -612,6 +612,26 @@ int polar_inverse(Transform &, float x, float y, float *lat, float *lon) {
     return 1;
 }
 
+// The skew T and the tephigram scale by the plot area (view). Without one
+// (not set, or without width or height) they cannot place a point.
+bool has_view(const Transform &t) {
+    const MAP_limits &v = t.view;
+    return v.x_min != kMissing && v.x_max != kMissing && v.y_min != kMissing && v.y_max != kMissing &&
+           v.x_max != v.x_min && v.y_max != v.y_min;
+}
+
+// Their constants, computed on first use when there is a plot area; false
+// (both outputs -9999) when there is none.
+bool view_constants(Transform &t, void (*compute)(Transform &), float *a, float *b) {
+    if (t.xfactor != kMissing) return true;
+    if (!has_view(t)) {
+        hide(a, b);
+        return false;
+    }
+    compute(t);
+    return true;
+}
+
 // 40: skew T. The skew makes isotherms run at 45 degrees on the plot area.
 void skewt_constants(Transform &t) {
     const MAP_limits &l = t.limits, &v = t.view;
@@ -620,15 +640,15 @@ void skewt_constants(Transform &t) {
 }
 
 int skewt_forward(Transform &t, float lat, float lon, float *x, float *y) {
+    if (!view_constants(t, skewt_constants, x, y)) return 0;
     const float yy = static_cast<float>(-dlog(lon));
-    if (t.xfactor == kMissing) skewt_constants(t);
     *y = yy;
     *x = lat + t.xfactor * (yy - t.scale);
     return 1;
 }
 
 int skewt_inverse(Transform &t, float x, float y, float *lat, float *lon) {
-    if (t.xfactor == kMissing) skewt_constants(t);
+    if (!view_constants(t, skewt_constants, lat, lon)) return 0;
     *lat = x - t.xfactor * (y - t.scale);
     *lon = static_cast<float>(dexp(-y));
     return 1;
@@ -662,7 +682,7 @@ int tephigram_forward(Transform &t, float lat, float lon, float *x, float *y) {
         *y = static_cast<float>(dlog(lon));
         return 0;
     }
-    if (t.xfactor == kMissing) tephigram_constants(t);
+    if (!view_constants(t, tephigram_constants, x, y)) return 0;
     const MAP_limits &l = t.limits, &v = t.view;
     const float big_y = log_theta(lat, lon);
     const float x1 = t.xfactor * (lat - l.x_min) + v.x_min;
@@ -675,7 +695,7 @@ int tephigram_forward(Transform &t, float lat, float lon, float *x, float *y) {
 }
 
 int tephigram_inverse(Transform &t, float x, float y, float *lat, float *lon) {
-    if (t.xfactor == kMissing) tephigram_constants(t);
+    if (!view_constants(t, tephigram_constants, lat, lon)) return 0;
     const MAP_limits &l = t.limits, &v = t.view;
     const float x1 = t.xfactor * (x - l.x_min) + v.x_min;
     const float y1 = (x1 - v.x_min) + t.yfactor * (y - l.y_min) + v.y_min;
@@ -985,6 +1005,9 @@ extern "C" int MAP_get_limits(MAP_limits *lim) {
 extern "C" int MAP_set_view(const MAP_limits *vp) {
     if (!vp) return -1;
     g_map.view = *vp;
+    // The skew T and the tephigram take their scale from the plot area:
+    // the next transform computes it again.
+    forget_constants(g_map);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "analysis.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace sound {
 
@@ -73,6 +74,10 @@ Analysis analyse(const std::vector<UPA_level> &levels, const WIND *storm) {
     bulk_richardson(lev, n, P, ps, a.surface_parcel.Bplus, &a.brn, &a.brn_shear);
     return a;
 }
+
+const char *const kStormEstimate = "the 0-6 km mean wind, 30 degrees right, 75 %";
+
+const char *storm_source(const Analysis &a) { return a.storm_from_option ? "given with -s" : kStormEstimate; }
 
 const char *group_title(Group g) {
     static const char *const kTitles[] = {"Stability", "Parcel and energy", "Winds and helicity"};
@@ -181,5 +186,11 @@ const std::vector<Entry> &entries() {
 }
 
 #undef FIELD
+
+const Entry *find_entry(const char *key) {
+    for (const Entry &e : entries())
+        if (std::strcmp(e.key, key) == 0) return &e;
+    return nullptr;
+}
 
 }  // namespace sound

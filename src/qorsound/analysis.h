@@ -41,6 +41,12 @@ struct Analysis {
 // speed. levels: at least one.
 Analysis analyse(const std::vector<UPA_level> &levels, const WIND *storm);
 
+// Where the analysis' storm motion comes from, in words: "given with -s",
+// or how it was estimated.
+const char *storm_source(const Analysis &analysis);
+// How the storm motion is estimated when none is given.
+extern const char *const kStormEstimate;
+
 enum class Group { kStability, kParcel, kWinds };
 
 // One index as it is shown. A value of QOR_MISSING is shown as missing; a
@@ -56,6 +62,8 @@ struct Entry {
 };
 
 const std::vector<Entry> &entries();
+// The entry of that JSON key, or null.
+const Entry *find_entry(const char *key);
 const char *group_title(Group g);
 const char *group_key(Group g);
 

@@ -1,5 +1,6 @@
 // qorsound: reads a sounding and prints its stability, parcel, energy and
-// wind indices, as a report or (-j) as JSON.
+// wind indices, as a report or (-j) as JSON, or draws it (--diagram) as a
+// thermodynamic diagram or a hodograph.
 //
 // The reading, the computing and the writing are separate pieces
 // (sounding.h, analysis.h, report.h), so that other outputs can reuse the
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "analysis.h"
+#include "diagram.h"
 #include "qor.h"
 #include "qorresrc.h"
 #include "report.h"
@@ -32,27 +34,33 @@ constexpr std::size_t kMaxProblems = 20;
 const res_type res_key[] = {RES_batch, RES_message, RES_null};
 const res_type res_pos[] = {RES_null};
 
-const char kUsage[] =
-    "usage: qorsound [-j] [-s DIR/SPEED] [FILE]\n"
-    "Reads a sounding from FILE (standard input without one or with -): a\n"
-    "fixed-column listing headed PRES HGHT TEMP DWPT ..., or a %TITLE% %RAW%\n"
-    "%END% file of LEVEL, HGHT, TEMP, DWPT, WDIR, WSPD lines. Prints its\n"
-    "stability, parcel and energy, and wind and helicity indices.\n"
-    "  -j              the indices as JSON\n"
-    "  -s DIR/SPEED    storm motion for helicity, degrees and knots\n"
-    "                  (default: the 0-6 km mean wind, 30 degrees right, 75 %)\n"
-    "  -h              this help\n"
-    "  --version       the version\n";
+std::string usage() {
+    return "usage: qorsound [-j | --diagram=KIND] [-s DIR/SPEED] [-o OUT] [FILE]\n"
+           "Reads a sounding from FILE (standard input without one or with -): a\n"
+           "fixed-column listing headed PRES HGHT TEMP DWPT ..., or a %TITLE% %RAW%\n"
+           "%END% file of LEVEL, HGHT, TEMP, DWPT, WDIR, WSPD lines. Prints its\n"
+           "stability, parcel and energy, and wind and helicity indices.\n"
+           "  -j              the indices as JSON\n"
+           "  --diagram=KIND  the sounding drawn as an SVG picture; KIND is one of\n"
+           "                  " + sound::diagram_kind_names() + "\n"
+           "  -o OUT          write to OUT instead of standard output\n"
+           "  -s DIR/SPEED    storm motion for helicity, degrees and knots\n"
+           "                  (default: " + std::string(sound::kStormEstimate) + ")\n"
+           "  -h              this help\n"
+           "  --version       the version\n";
+}
 
 struct Options {
     bool json = false;
+    const sound::DiagramKind *diagram = nullptr;
+    const char *output = nullptr;  // null: standard output
     bool storm_given = false;
     WIND storm{};
     const char *file = nullptr;
 };
 
 [[noreturn]] void usage_error(const std::string &what) {
-    std::fprintf(stderr, "qorsound: %s\n%s", what.c_str(), kUsage);
+    std::fprintf(stderr, "qorsound: %s\n%s", what.c_str(), usage().c_str());
     std::exit(kStatusUsage);
 }
 
@@ -77,6 +85,14 @@ bool parse_storm(const char *text, WIND &storm) {
     return true;
 }
 
+const sound::DiagramKind *diagram_kind(const char *name) {
+    const std::string kinds = "the kinds are " + sound::diagram_kind_names();
+    if (!name || !*name) usage_error("--diagram needs a kind, as --diagram=KIND: " + kinds);
+    const sound::DiagramKind *kind = sound::find_diagram_kind(name);
+    if (!kind) usage_error("unknown diagram \"" + sound::printable(name) + "\": " + kinds);
+    return kind;
+}
+
 Options parse_arguments(int argc, char **argv) {
     Options opt;
     bool options_over = false;
@@ -87,6 +103,11 @@ Options parse_arguments(int argc, char **argv) {
         } else if (!options_over && word[0] == '-' && word[1] != '\0') {
             if (std::strcmp(word, "-j") == 0) {
                 opt.json = true;
+            } else if (std::strncmp(word, "--diagram", 9) == 0 && (word[9] == '=' || word[9] == '\0')) {
+                opt.diagram = diagram_kind(word[9] ? word + 10 : nullptr);
+            } else if (std::strcmp(word, "-o") == 0) {
+                if (i + 1 >= argc) usage_error("-o needs a file to write");
+                opt.output = argv[++i];
             } else if (std::strcmp(word, "-s") == 0) {
                 if (i + 1 >= argc) usage_error("-s needs a storm motion DIR/SPEED");
                 if (!parse_storm(argv[++i], opt.storm))
@@ -94,7 +115,7 @@ Options parse_arguments(int argc, char **argv) {
                                 "\" is not DIR/SPEED (0 to 360 degrees, 0 to 300 knots)");
                 opt.storm_given = true;
             } else if (std::strcmp(word, "-h") == 0 || std::strcmp(word, "--help") == 0) {
-                std::fputs(kUsage, stdout);
+                std::fputs(usage().c_str(), stdout);
                 std::exit(0);
             } else {
                 usage_error("unknown option " + sound::printable(word));
@@ -105,6 +126,7 @@ Options parse_arguments(int argc, char **argv) {
             opt.file = word;
         }
     }
+    if (opt.json && opt.diagram) usage_error("-j and --diagram: one output at a time");
     return opt;
 }
 
@@ -121,6 +143,15 @@ void report_problems(const std::string &name, const std::vector<sound::Problem> 
         MESS_print(M_ERROR, "qorsound: %s: %zu more problems\n", name.c_str(), problems.size() - kMaxProblems);
 }
 
+// The suite's file names: "-" is a standard stream, "~user/..." a home
+// directory, "|command" a command. Null, said on standard error, when it
+// cannot be opened.
+std::FILE *open_file(const char *file, const char *mode, const std::string &name) {
+    std::FILE *fp = FILE_open(file, mode);
+    if (!fp) MESS_print(M_ERROR, "qorsound: cannot open %s: %s\n", name.c_str(), std::strerror(errno));
+    return fp;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -132,15 +163,11 @@ int main(int argc, char **argv) {
     static char *settings_argv[] = {argv[0], nullptr};
     RES_init(1, settings_argv, res_key, res_pos);
 
-    // The suite's file names: "-" (or none) is standard input, "~user/..."
-    // a home directory, "|command" the output of a command.
+    // Standard input without a file.
     const char *file = opt.file ? opt.file : "-";
     const std::string name = FILE_is_stdio(file) ? "stdin" : sound::printable(file);
-    std::FILE *fp = FILE_open(file, "r");
-    if (!fp) {
-        MESS_print(M_ERROR, "qorsound: cannot open %s: %s\n", name.c_str(), std::strerror(errno));
-        return kStatusBadInput;
-    }
+    std::FILE *fp = open_file(file, "r", name);
+    if (!fp) return kStatusBadInput;
     const sound::ReadResult read = sound::read_sounding(fp);
     if (FILE_close(fp) != 0) {
         MESS_print(M_ERROR, "qorsound: %s: the input did not end cleanly (a command that failed?)\n", name.c_str());
@@ -153,10 +180,31 @@ int main(int argc, char **argv) {
 
     const sound::Analysis analysis =
         sound::analyse(read.sounding.levels, opt.storm_given ? &opt.storm : nullptr);
-    const int written = opt.json ? sound::write_json(stdout, read.sounding, analysis)
-                                 : sound::write_report(stdout, read.sounding, analysis);
+    std::string picture;
+    if (opt.diagram) {
+        // Drawn before the output is opened: a sounding that gives no
+        // picture leaves no file behind.
+        sound::DiagramResult drawn = sound::draw_diagram(*opt.diagram, read.sounding, analysis);
+        if (drawn.svg.empty()) {
+            MESS_print(M_ERROR, "qorsound: %s: %s\n", name.c_str(), drawn.problem.c_str());
+            return kStatusBadInput;
+        }
+        picture = std::move(drawn.svg);
+    }
+
+    const char *output = opt.output ? opt.output : "-";
+    const std::string out_name = FILE_is_stdio(output) ? "the output" : sound::printable(output);
+    std::FILE *out = open_file(output, "w", out_name);
+    if (!out) return kStatusBadInput;
+    int written = 0;
+    if (opt.diagram)
+        written = std::fwrite(picture.data(), 1, picture.size(), out) == picture.size() ? 0 : -1;
+    else
+        written = opt.json ? sound::write_json(out, read.sounding, analysis)
+                           : sound::write_report(out, read.sounding, analysis);
+    if (FILE_close(out) != 0) written = -1;
     if (written != 0) {
-        MESS_print(M_ERROR, "qorsound: cannot write the output\n");
+        MESS_print(M_ERROR, "qorsound: cannot write %s\n", out_name.c_str());
         return kStatusBadInput;
     }
     return 0;

@@ -26,14 +26,6 @@ std::string number(float v, int decimals) {
     return s;
 }
 
-// The text a value is shown as in the report, and whether it has a unit.
-std::string shown(const Entry &e, float v, bool &with_unit) {
-    with_unit = false;
-    if (v == kMissing) return "missing";
-    if (v == -1.0f && e.minus_one) return e.minus_one;
-    with_unit = true;
-    return number(v, e.decimals);
-}
 
 std::string level_text(const UPA_level &l) {
     char buf[96];
@@ -77,6 +69,15 @@ int finish(std::FILE *out) { return std::fflush(out) == 0 && !std::ferror(out) ?
 
 }  // namespace
 
+std::string shown_value(const Entry &e, const Analysis &a) {
+    const float v = e.value(a);
+    if (v == kMissing) return "missing";
+    if (v == -1.0f && e.minus_one) return e.minus_one;
+    std::string text = number(v, e.decimals);
+    if (*e.unit) text += std::string(" ") + e.unit;
+    return text;
+}
+
 int write_report(std::FILE *out, const Sounding &sounding, const Analysis &a) {
     const std::vector<UPA_level> &lev = sounding.levels;
     if (!sounding.title.empty()) std::fprintf(out, "%s\n", printable(sounding.title).c_str());
@@ -87,17 +88,13 @@ int write_report(std::FILE *out, const Sounding &sounding, const Analysis &a) {
         std::fprintf(out, "\n%s\n", group_title(g));
         for (const Entry &e : entries()) {
             if (e.group != g) continue;
-            bool with_unit = false;
-            const std::string value = shown(e, e.value(a), with_unit);
             std::string line = "  " + std::string(e.label);
             line.resize(width, ' ');
-            line += value;
-            if (with_unit && *e.unit) line += std::string(" ") + e.unit;
+            line += shown_value(e, a);
             std::fprintf(out, "%s\n", line.c_str());
         }
         if (g == Group::kWinds)
-            std::fprintf(out, "  (storm motion %s)\n",
-                         a.storm_from_option ? "given with -s" : "the 0-6 km mean wind, 30 degrees right, 75 %");
+            std::fprintf(out, "  (storm motion %s)\n", storm_source(a));
     }
     return finish(out);
 }

@@ -22,7 +22,7 @@ for f in bin/brenvik include/qor.h include/qorresrc.h include/qorcty.h include/q
          lib/libqor_netcdf.a lib/pkgconfig/qor-netcdf.pc lib/cmake/qor/qorNetcdfTargets.cmake \
          share/man/man3/qor.3 share/doc/qor/README.md share/doc/qor/examples/CMakeLists.txt \
          share/doc/qor/examples/options.c share/doc/qor/examples/station.cpp \
-         share/doc/qor/examples/dates.c; do
+         share/doc/qor/examples/dates.c share/doc/qor/doc/diagram-skewt.svg; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 

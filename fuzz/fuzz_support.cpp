@@ -59,21 +59,27 @@ std::string fuzz_write_file(const char *name, const uint8_t *data, size_t size) 
     return path;
 }
 
-bool fuzz_unsafe(const std::string &text) {
-    if (text.find('|') != std::string::npos) return true;
+namespace {
+
+std::string lower_case(const std::string &text) {
     std::string lower = text;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+}  // namespace
+
+bool fuzz_asks_terminal(const std::string &text) {
+    return lower_case(text).find("var") != std::string::npos;
+}
+
+bool fuzz_unsafe(const std::string &text) {
+    if (text.find('|') != std::string::npos) return true;
+    const std::string lower = lower_case(text);
     bool file_item = lower.find("fi") != std::string::npos;
     bool path = text.find_first_of("/\\~") != std::string::npos;
     return file_item && path;
-}
-
-bool fuzz_asks_terminal(const std::string &text) {
-    std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find("var") != std::string::npos;
 }
 
 void fuzz_reset_messages() {

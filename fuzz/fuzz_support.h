@@ -25,9 +25,8 @@ std::string fuzz_write_file(const char *name, const uint8_t *data, size_t size);
 // the file system.
 bool fuzz_unsafe(const std::string &text);
 
-// True when a domain or region text names the built-in region "var" (in
-// any case), which asks for its centre at the terminal: the fuzzers have no
-// one to answer it.
+// True when a domain text may name the region "var" (in any case), which
+// asks for its centre at the terminal: such inputs are skipped too.
 bool fuzz_asks_terminal(const std::string &text);
 
 // Puts the message level, destinations and paging back as they are at

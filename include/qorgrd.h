@@ -71,13 +71,17 @@ int MAP_coord(float rlat, float rlon);
  * domain's param[0] and param[1]; forgets the constants. 0; nothing
  * changes for another projection. -1 for a null value. */
 int MAP_proj_coord(const float *value);
+/* The current domain's projection code, centre latitude and centre
+ * longitude. */
 int MAP_get_proj(void);
 float MAP_get_clat(void);
 float MAP_get_clon(void);
 /* Recomputes the extent of the current domain. 0. */
 int MAP_set_limits(void);
 /* Copy the extent out, or set the plot area that the skew T (40) and
- * tephigram (43) layouts scale by. 0; -1 for a null pointer. */
+ * tephigram (43) layouts scale by (the next transform takes it up; until a
+ * plot area with width and height is set, those two layouts place no
+ * point: result 0, -9999). 0; -1 for a null pointer. */
 int MAP_get_limits(MAP_limits *lim);
 int MAP_set_view(const MAP_limits *vp);
 /* MAP_tran of the domain's centre. */
@@ -85,14 +89,15 @@ int MAP_tran_center(float *x, float *y);
 /* Earth or data coordinates to plane coordinates: 1, or 0 for a point the
  * projection cannot show (far side of the globe, hidden from the
  * satellite, the azimuthal antipode, a latitude or longitude that is not a
- * finite number), which gets x = y = -9999. A projection code without a
- * transform leaves x and y as they are and gives 1. 0 for a null pointer. */
+ * finite number, any point of a domain whose constants are out of range),
+ * which gets x = y = -9999. A projection code without a transform leaves x
+ * and y as they are and gives 1. 0 for a null pointer. */
 int MAP_tran(float lat, float lon, float *x, float *y);
 /* Plane coordinates to earth or data coordinates: 1, or 0 for a plane
- * point off the earth (lat = lon = -9999). The exact centre of a Lambert
- * azimuthal map gives the centre and 0. With no projection, or a code
- * without a transform, lat and lon stay as they are and the result is 1.
- * 0 for a null pointer. */
+ * point off the earth or on a domain out of range (lat = lon = -9999).
+ * The exact centre of a Lambert azimuthal map gives the centre and 0. With
+ * no projection, or a code without a transform, lat and lon stay as they
+ * are and the result is 1. 0 for a null pointer. */
 int MAP_untran(float x, float y, float *lat, float *lon);
 /* MAP_tran and MAP_untran on records. */
 int MAP_tran_ep(EarthPoint ept, Point *pt);

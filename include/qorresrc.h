@@ -234,24 +234,57 @@ int RES_getval(const char *name, void *out, DEF_convert cvt);
  * items, which the caller frees with free_parsed_array; with list null only
  * the count is given. Returns the count (0 when the name is not stored). */
 int RES_getvals(const char *name, int *count, char ***list);
-/* Prints every stored resource, "name: value", in the order of arrival. */
+/* Prints every stored resource, "name: value", in the order of arrival,
+ * at message type M_PRINT sub-level d. Returns 0. */
 int RES_list(void);
 /* Records the command line (borrowed: argv must outlive its use). Returns 1. */
 int RES_setCL(int argc, char *const *argv);
 /* The program's path as given in argv[0] of RES_setCL (borrowed), or null. */
 const char *RES_get_prog(void);
-/* prog: null for a new allocation, or at least 80 characters (a longer
- * base name is cut to 79). */
+/* The base name of the program's path (after its last '/'; "" before
+ * RES_setCL). Returns prog, or with prog null a new text that the caller
+ * frees with free (null when memory runs out). prog: null, or at least 80
+ * characters (a longer base name is cut to 79). */
 char *RES_get_progname(char *prog);
+/* The device code of a device text, by its first character: 'p' 4, 'h'
+ * or 'q' 5, 'm' 3, 'w' 6 (either case); 1 for any other, an empty text or
+ * null. */
 int RES_set_device(const char *text);
 
-/* Key table */
+/* ---------------------------------------------------------------------------
+ * Key table: the definition of each key (the README lists them all)
+ * ------------------------------------------------------------------------- */
+
+/* Stores the six arguments in the fields of obj, borrowed as they are.
+ * Returns 1. */
 int RES_fill_obj(RES_defobj *obj, const char *def, const char *env, const char *cmd,
                  DEF_convert cvt, void *out, int *num);
+/* Fills obj with the definition of key, out and num null; the texts are
+ * constants of the library. A key without a definition gives an empty
+ * def, env and cmd and CV_none (start-up passes such an entry over) and
+ * prints the key's number on standard output, since listing it is a
+ * mistake in the caller's key list. Returns 1. */
 int RES_enter(RES_defobj *obj, res_type key);
 
-/* Start-up */
+/* ---------------------------------------------------------------------------
+ * Start-up
+ * ------------------------------------------------------------------------- */
+
+/* The start of every program: resets the flag slots to QOR_MISSING, builds
+ * the definitions of the keys of res_key and then res_pos (each list ended
+ * by RES_null; at most RES_MAX_DEFS - 1 keys in all, the rest ignored),
+ * decodes every source into the store with RES_decode, and sets the time
+ * zone from the environment variable qortz. argv is recorded (RES_setCL)
+ * and must outlive its use. Returns 1, or -1 when memory runs out. */
 int RES_init(int argc, char *const *argv, const res_type *res_key, const res_type *res_pos);
+/* Decodes, in rising precedence, the defaults search path (-df or
+ * qordefault) with its tags, defaults files and loop windows, the
+ * environment and the command line into the store, then converts every
+ * stored value of a known key by its kind (which sets the help and batch
+ * flags and the message level). def_table is a definition array ended by
+ * an entry with a null def; a value stored through entry i records index i.
+ * progname and class_name are not used. A loop window that stops answering
+ * ends the process with status 7. Returns 0, or -1 when memory runs out. */
 int RES_decode(const char *progname, const char *class_name, int argc, char *const *argv,
                RES_defobj *def_table);
 
@@ -268,8 +301,16 @@ int RES_decode(const char *progname, const char *class_name, int argc, char *con
  * (no data, or no out for a kind that needs one). */
 int RES_conv_data(const char *data, void *out, DEF_convert cvt);
 
-/* Help output */
+/* ---------------------------------------------------------------------------
+ * Help output (message type M_PRINT)
+ * ------------------------------------------------------------------------- */
+
+/* Prints the help of a program: "NAME syntax (version:...)", the usage
+ * line, the options -df and -na, the help lines of the keys of res_key,
+ * then "Positional options..." and those of res_pos. Returns 1. */
 int RES_help_print(const char *name, const res_type *res_key, const res_type *res_pos);
+/* Prints the help lines of one key; a key without help prints its number
+ * on standard output. Returns 1. */
 int RES_help_item(res_type res);
 
 #ifdef __cplusplus

@@ -5,8 +5,8 @@
 // PROJ.)
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "qorgrd.h"
@@ -306,15 +306,6 @@ TEST(MapTran, SinesRoundedBeyondOne) {
     EXPECT_TRUE(std::isfinite(e.lon));
 }
 
-// The grid size that overflows nx - 1 as an int still gives an extent.
-TEST(MapDomain, SmallestGridSize) {
-    install(make(1, 60, -105, {}, 40, std::numeric_limits<int>::min(), 1.0f));
-    MAP_limits l;
-    MAP_get_limits(&l);
-    EXPECT_GT(l.y_min, l.y_max); // a negative size turns the extent over
-    EXPECT_FLOAT_EQ(l.x_max - l.x_min, 39);
-}
-
 // The spherical satellite inverse undoes the forward transform all the
 // way to the limb; the sub-satellite point stays where it is.
 TEST(MapTran, SatelliteInverseUndoesForward) {
@@ -332,6 +323,51 @@ TEST(MapTran, SatelliteInverseUndoesForward) {
                 EXPECT_NEAR(lo, 140 + dlon, 2e-3) << lat << "," << dlon;
             }
         }
+    }
+}
+
+// Standard latitudes that give no cone, or a centre beyond the range of
+// float (both found by fuzzing), show nothing: every point is hidden, never
+// given coordinates that are NaN.
+TEST(MapTran, DomainOutOfRangeShowsNothing) {
+    for (int proj : {1, 2, 3, 4, 5, 7, 8, 9}) {  // every map projection
+        install(make(proj, 25, HUGE_VALF));
+        const Point p = tran(0, 0, 0);
+        EXPECT_EQ(p.x, M);
+        EXPECT_EQ(p.y, M);
+        const EarthPoint e = untran(1, 1, 0);
+        EXPECT_EQ(e.lat, M);
+    }
+    for (std::vector<float> lats : {std::vector<float>{25, 255}, {255, M}, {-200, 30}}) {
+        install(make(4, 39, -97, lats));
+        const Point p = tran(40, -100, 0);
+        EXPECT_EQ(p.x, M);
+        EXPECT_EQ(p.y, M);
+        const EarthPoint e = untran(1, 1, 0);
+        EXPECT_EQ(e.lat, M);
+        EXPECT_EQ(e.lon, M);
+    }
+    // An ordinary cone still shows its points.
+    install(make(4, 39, -97, {30, 60}));
+    tran(40, -100);
+    untran(1, 1);
+}
+
+// Grid counts at the ends of the range of int (found by fuzzing) give an
+// extent without overflowing; the sanitizer build checks the arithmetic.
+TEST(MapTran, GridCountsAtTheLimitsOfInt) {
+    for (int n : {INT_MIN, INT_MAX}) {
+        install(make(1, 40, -100, {}, n, n));
+        MAP_limits lim{};
+        EXPECT_EQ(MAP_get_limits(&lim), 0);
+        EXPECT_FALSE(std::isnan(lim.x_min));
+        // n - 1 points' worth of spacing, not wrapped round (a negative
+        // count turns the extent over).
+        EXPECT_NEAR(lim.x_max - lim.x_min, static_cast<double>(n) - 1.0, 1e3);
+        MAP_set_plot_limit(1);
+        MAP_plot_grid_init();
+        MAP_plot_grid(0, 0);
+        MAP_set_plot_limit(0);
     }
 }
 
@@ -470,6 +506,57 @@ TEST(MapTran, DiagramsHideWhatTheyCannotDraw) {
         EXPECT_EQ(untran(0, 0, 0).lat, M);
     }
     MAP_set_view(&no_view);
+}
+
+// What a plot of the skew T and the tephigram relies on, measured on the
+// plot area: the skew T's isotherms lean 45 degrees to the right; the
+// tephigram's isotherms rise at 45 degrees to the right and its dry
+// adiabats at 45 degrees to the left. A plot area set after the domain is
+// taken up by the next transform; without one these two layouts place no
+// point.
+TEST(MapTran, DiagramAnglesOnThePlotArea) {
+    // The angle, in degrees on the plot area, from (t1, p1) to (t2, p2).
+    const auto angle = [](const MAP_limits &view, float t1, float p1, float t2, float p2) {
+        MAP_limits l;
+        MAP_get_limits(&l);
+        const Point a = tran(t1, p1), b = tran(t2, p2);
+        const double sx = (view.x_max - view.x_min) / (l.x_max - l.x_min);
+        const double sy = (view.y_max - view.y_min) / (l.y_max - l.y_min);
+        return std::atan2((b.y - a.y) * sy, (b.x - a.x) * sx) * 57.29577951308232;
+    };
+    const auto dry = [](float theta, float p) { return temp_on_dryad(theta, p) - 273.15f; };
+    Domain skewt = make(40, -40, 1050, {}, 2, 2, 80);
+    skewt.dy = -950;
+    Domain teph = make(43, -40, 250, {}, 2, 2, 80);
+    teph.dy = 100;
+    const MAP_limits views[] = {{0, 800, 0, 600}, {50, 450, 20, 920}};
+
+    MAP_set_view(&views[0]);
+    install(skewt);
+    for (const MAP_limits &v : views) {
+        MAP_set_view(&v);
+        EXPECT_NEAR(angle(v, 0, 1000, 0, 300), 45.0, 0.01);
+    }
+    MAP_set_view(&views[0]);
+    install(teph);
+    for (const MAP_limits &v : views) {
+        MAP_set_view(&v);
+        EXPECT_NEAR(angle(v, 0, 1000, 0, 500), 45.0, 0.01);
+        EXPECT_NEAR(angle(v, dry(300, 1000), 1000, dry(300, 500), 500), 135.0, 0.01);
+    }
+
+    const MAP_limits none = {M, M, M, M};
+    MAP_set_view(&none);
+    for (const Domain &d : {skewt, teph}) {
+        install(d);
+        const Point p = tran(0, 500, 0);
+        EXPECT_EQ(p.x, M);
+        EXPECT_EQ(p.y, M);
+        const EarthPoint e = untran(0, 0, 0);
+        EXPECT_EQ(e.lat, M);
+        EXPECT_EQ(e.lon, M);
+    }
+    MAP_set_view(&views[0]);
 }
 
 // The extent of the linear layouts runs over nx and ny from the origin.

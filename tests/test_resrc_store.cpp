@@ -2,6 +2,9 @@
 // arrival, splitting values into lists, the program name.
 // The store lives for the whole process, so every test uses names of its own.
 
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -149,6 +152,32 @@ TEST(ResStore, ProgramNameIsTheBaseName) {
         EXPECT_STREQ(owned, c.name);
         std::free(owned);
     }
+}
+
+// The caller frees the name it asked the library to allocate: when memory
+// runs out it must get null, not a constant text.
+TEST(ResStore, ProgramNameAllocationFailureGivesNull) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a limit on the address space does not mix with AddressSanitizer";
+#else
+    const ChildResult r = run_in_child([] {
+        static std::string path = "/opt/" + std::string(64 << 20, 'p');
+        char *argv[] = {path.data(), nullptr};
+        RES_setCL(1, argv);
+        // Room for what the process has now and a little more, not for a
+        // second copy of the name.
+        long pages = 0;
+        if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + (16 << 20);
+        const struct rlimit lim = {limit, limit};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &lim) != 0) return 2;
+        return RES_get_progname(nullptr) == nullptr ? 0 : 1;
+    });
+    EXPECT_EQ(r.status, 0) << r.err;
+#endif
 }
 
 TEST(ResStore, ProgramNameIsCutToTheCallersBuffer) {

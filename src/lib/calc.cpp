@@ -66,9 +66,11 @@ double exner_inverse(double pr) { return std::pow(kRefPressure / pr, kKappa); }
 
 // The thermodynamic temperature of saturated air of equivalent potential
 // temperature pot differs from guess by this much (0 on the adiabat).
-double satad_error(double pot, float guess, float pr) {
+// `exner` is exner_inverse(pr), the same at every guess: taken once per
+// search, it gives pot_temp(guess, pr) exactly (every guess is above 0).
+double satad_error(double pot, float guess, float pr, double exner) {
     const double w = mix_ratio(guess, pr);
-    return pot * std::exp(kLatentFactor * w / guess) - pot_temp(guess, pr);
+    return pot * std::exp(kLatentFactor * w / guess) - to_float(static_cast<double>(guess) * exner);
 }
 
 // The guard of the functions of temperature, dew point and pressure: a
@@ -214,8 +216,9 @@ extern "C" float temp_on_satad(float pot, float pr) {
     if (pot <= 0.0f || pr <= 0.0f || pr > 2000.0f) return kMissing;
     float guess = 253.16f;
     double step = 120.0;
+    const double exner = exner_inverse(pr);
     for (int i = 0; i < kSatadSteps; ++i) {
-        const double error = satad_error(pot, guess, pr);
+        const double error = satad_error(pot, guess, pr, exner);
         if (error * error < 2e-5) break;
         step /= 2.0;
         guess = to_float(error > 0.0 ? guess + step : guess - step);

@@ -689,6 +689,23 @@ int polar_inverse(Transform &, float x, float y, float *lat, float *lon) {
     return 1;
 }
 
+// The skew T and the tephigram scale by the plot area (view). Without one
+// (not set, or without width or height) they cannot place a point.
+bool has_view(const Transform &t) {
+    const MAP_limits &v = t.view;
+    return v.x_min != kMissing && v.x_max != kMissing && v.y_min != kMissing && v.y_max != kMissing &&
+           v.x_max != v.x_min && v.y_max != v.y_min;
+}
+
+// Their constants, computed on first use when there is a plot area; false
+// when there is none.
+bool view_constants(Transform &t, void (*compute)(Transform &)) {
+    if (t.xfactor != kMissing) return true;
+    if (!has_view(t)) return false;
+    compute(t);
+    return true;
+}
+
 // 40: skew T. The skew makes isotherms run at 45 degrees on the plot area.
 void skewt_constants(Transform &t) {
     const MAP_limits &l = t.limits, &v = t.view;
@@ -696,11 +713,11 @@ void skewt_constants(Transform &t) {
     t.xfactor = (l.x_max - l.x_min) * ((v.y_max - v.y_min) / (v.x_max - v.x_min)) / (l.y_max - l.y_min);
 }
 
-// Computes the skew on first use; false before the plot area is set (or
-// for an extent with no height), when there is no skew to draw with.
+// Computes the skew on first use; false without a plot area, or for an
+// extent with no height, when there is no skew to draw with.
 bool skewt_ready(Transform &t) {
-    if (t.xfactor == kMissing) skewt_constants(t);
-    return std::isfinite(t.xfactor) && std::isfinite(t.scale);
+    return view_constants(t, skewt_constants) && std::isfinite(t.xfactor) &&
+           std::isfinite(t.scale);
 }
 
 int skewt_forward(Transform &t, float lat, float lon, float *x, float *y) {
@@ -756,11 +773,11 @@ void tephigram_constants(Transform &t) {
     t.yfactor = (v.y_max - v.y_min) / (l.y_max - l.y_min);
 }
 
-// Computes the scales on first use; false before the plot area is set (or
-// for an extent with no width or height), when there is nothing to turn.
+// Computes the scales on first use; false without a plot area, or for an
+// extent with no width or height, when there is nothing to turn.
 bool tephigram_ready(Transform &t) {
-    if (t.xfactor == kMissing) tephigram_constants(t);
-    return usable_divisor(t.xfactor) && usable_divisor(t.yfactor);
+    return view_constants(t, tephigram_constants) && usable_divisor(t.xfactor) &&
+           usable_divisor(t.yfactor);
 }
 
 int tephigram_forward(Transform &t, float lat, float lon, float *x, float *y) {
@@ -888,6 +905,21 @@ const Projection &current(Transform &t) {
     return *t.proj;
 }
 
+// Coordinates that come out as no finite number belong to no point that
+// can be shown. The projections refuse the parameters no map can have
+// themselves; this is the last guard, for a domain given field by field
+// (a centre beyond the range of float) and whatever they miss: such a
+// point is hidden instead of given as NaN.
+int finite_or_hidden(int result, float *a, float *b) {
+    if (std::isfinite(*a) && std::isfinite(*b)) return result;
+    hide(a, b);
+    return 0;
+}
+
+// The last grid index of n points, n - 1, in floating point: no count, not
+// even the lowest int (found by fuzzing), overflows.
+float last_index(int n) { return static_cast<float>(n) - 1.0f; }
+
 int forward(Transform &t, float lat, float lon, float *x, float *y) {
     const Projection &p = current(t);
     if (!p.forward) return 1;
@@ -895,12 +927,12 @@ int forward(Transform &t, float lat, float lon, float *x, float *y) {
         hide(x, y);
         return 0;
     }
-    return p.forward(t, lat, lon, x, y);
+    return finite_or_hidden(p.forward(t, lat, lon, x, y), x, y);
 }
 
 int inverse(Transform &t, float x, float y, float *lat, float *lon) {
     const Projection &p = current(t);
-    return p.inverse ? p.inverse(t, x, y, lat, lon) : 1;
+    return p.inverse ? finite_or_hidden(p.inverse(t, x, y, lat, lon), lat, lon) : 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -926,10 +958,8 @@ void set_limits(Transform &t) {
     switch (current(t).extent) {
     case Extent::kCentred: {
         forward(t, d.clat, d.clon, &x1, &y1);
-        // The sizes as floats first: nx - 1 overflows an int for the
-        // smallest one.
-        const float half_w = d.dx * (static_cast<float>(d.nx) - 1.0f) / 2.0f;
-        const float half_h = d.dy * (static_cast<float>(d.ny) - 1.0f) / 2.0f;
+        const float half_w = d.dx * last_index(d.nx) / 2.0f;
+        const float half_h = d.dy * last_index(d.ny) / 2.0f;
         l = {x1 - half_w, x1 + half_w, y1 - half_h, y1 + half_h};
         return;
     }
@@ -1106,6 +1136,9 @@ extern "C" int MAP_get_limits(MAP_limits *lim) {
 extern "C" int MAP_set_view(const MAP_limits *vp) {
     if (!vp) return -1;
     g_map.view = *vp;
+    // The skew T and the tephigram take their scale from the plot area:
+    // the next transform computes it again.
+    forget_constants(g_map);
     return 0;
 }
 
@@ -1298,8 +1331,8 @@ extern "C" int MAP_plot_grid(float x, float y) {
     float gx = kMissing, gy = kMissing;
     MAP_grid_untran(x, y, &gx, &gy);
     // Written so that a coordinate that is not a number is outside too.
-    const bool inside = gx >= 0.0f && gx <= static_cast<float>(d.nx) - 1.0f && gy >= 0.0f &&
-                        gy <= static_cast<float>(d.ny) - 1.0f;
+    const bool inside = gx >= 0.0f && gx <= last_index(d.nx) && gy >= 0.0f &&
+                        gy <= last_index(d.ny);
     if (!inside) return 0;
     std::int64_t cell;
     if (th.limit > 0) {

@@ -1049,8 +1049,10 @@ char *RES_get_progname(char *prog) {
     const char *slash = std::strrchr(path, '/');
     const char *base = slash ? slash + 1 : path;
     if (!prog) {
-        prog = static_cast<char *>(std::malloc(std::strlen(path) + 1));
-        if (!prog) return const_cast<char *>("QOR");
+        // The caller frees what it gets: when memory runs out it gets null,
+        // never a constant it would pass to free.
+        prog = static_cast<char *>(std::malloc(std::strlen(base) + 1));
+        if (!prog) return nullptr;
         std::strcpy(prog, base);
         return prog;
     }

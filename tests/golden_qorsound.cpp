@@ -105,6 +105,11 @@ Parcel and energy
   Lowest 100 mb mixed: mean mixing ratio    16.38 g/kg
     mean potential temperature              307.3 K
     lifted index (500 mb)                   -8.1 °C
+    condensation level                      834.2 mb
+    level of free convection                669.2 mb
+    equilibrium level                       169.2 mb
+    CAPE (positive area)                    3656 J/kg
+    inhibition (negative area)              206 J/kg
   Convective condensation level             733.4 mb
   Convective temperature                    313.4 K
   Surface relative humidity                 59 %
@@ -112,6 +117,7 @@ Parcel and energy
   Surface wet-bulb temperature              297.5 K
   Surface virtual temperature               307.4 K
   Mean relative humidity, lowest 100 mb     69 %
+  Mean theta-e, lowest 100 mb               356.7 K
 
 Winds and helicity
   Mean wind 0-6 km: direction               237 degrees
@@ -184,6 +190,11 @@ Parcel and energy
   Lowest 100 mb mixed: mean mixing ratio    1.19 g/kg
     mean potential temperature              267.2 K
     lifted index (500 mb)                   15.0 °C
+    condensation level                      865.7 mb
+    level of free convection                none
+    equilibrium level                       missing
+    CAPE (positive area)                    70 J/kg
+    inhibition (negative area)              19991 J/kg
   Convective condensation level             723.6 mb
   Convective temperature                    278.2 K
   Surface relative humidity                 76 %
@@ -191,6 +202,7 @@ Parcel and energy
   Surface wet-bulb temperature              253.3 K
   Surface virtual temperature               253.8 K
   Mean relative humidity, lowest 100 mb     65 %
+  Mean theta-e, lowest 100 mb               270.5 K
 
 Winds and helicity
   Mean wind 0-6 km: direction               272 degrees
@@ -265,13 +277,19 @@ Winds and helicity
     "mixed_mixing_ratio": 18.02,
     "mixed_theta": 302.8,
     "mixed_lifted_index": -6.1,
+    "mixed_lcl": 909.8,
+    "mixed_lfc": 864.8,
+    "mixed_el": 144.8,
+    "mixed_cape": 2655,
+    "mixed_cin": 10,
     "ccl": 889.8,
     "convective_temperature": 305.3,
     "surface_rhum": 70,
     "surface_mrat": 19.13,
     "surface_wetblb": 299.0,
     "surface_vtemp": 307.1,
-    "mean_rhum_100mb": 80
+    "mean_rhum_100mb": 80,
+    "mean_thetae_100mb": 356.2
   },
   "winds": {
     "mean_wind_dir": 101,
@@ -361,6 +379,11 @@ Parcel and energy
   Lowest 100 mb mixed: mean mixing ratio    12.11 g/kg
     mean potential temperature              303.2 K
     lifted index (500 mb)                   -4.9 °C
+    condensation level                      824.9 mb
+    level of free convection                759.9 mb
+    equilibrium level                       missing
+    CAPE (positive area)                    1137 J/kg
+    inhibition (negative area)              31 J/kg
   Convective condensation level             795.5 mb
   Convective temperature                    301.3 K
   Surface relative humidity                 65 %
@@ -368,6 +391,7 @@ Parcel and energy
   Surface wet-bulb temperature              293.3 K
   Surface virtual temperature               300.7 K
   Mean relative humidity, lowest 100 mb     missing
+  Mean theta-e, lowest 100 mb               missing
 
 Winds and helicity
   Mean wind 0-6 km: direction               251 degrees

@@ -55,10 +55,19 @@ bool missing(float x) { return x == kMissing; }
 double to_fahrenheit(double kelvin) { return 32.0 + 9.0 * (kelvin - 273.15) / 5.0; }
 double from_fahrenheit(double f) { return 5.0 * (f - 32.0) / 9.0 + 273.15; }
 
+// Powers of ten and of e through exp and log: the parcel searches take
+// them thousands of times per sounding, and std::pow costs three times as
+// much for the same double-precision result (the difference is below the
+// rounding of the single-precision results).
+constexpr double kLn10 = 2.302585092994045684;
+double pow10(double x) { return std::exp(x * kLn10); }
+double log10_of(double x) { return std::log(x) / kLn10; }
+
 // Temperature of saturation over water at vapour pressure e (> 0).
 double saturation_temp(double e) {
-    const double a = std::pow(e, 0.0915) - 1.2035;
-    return std::pow(10.0, 0.0498646455 * std::log10(e) + 2.4082965) - 7.08475 + 38.9114 * a * a;
+    const double ln_e = std::log(e);
+    const double a = std::exp(0.0915 * ln_e) - 1.2035;
+    return pow10(0.0498646455 * (ln_e / kLn10) + 2.4082965) - 7.08475 + 38.9114 * a * a;
 }
 
 // (1000 / pr)^kappa: the factor from temperature to potential temperature.
@@ -126,10 +135,10 @@ extern "C" float vapor_pr(float t) {
     if (t < 0.0f) return kMissing;
     if (t < 100.0f) return 0.0f;
     const double k = t;
-    const double exponent = 23.832241 - 5.02808 * std::log10(k) -
-                            1.3816e-7 * std::pow(10.0, 11.344 - 0.0303998 * k) +
-                            0.008132801 * std::pow(10.0, 3.49149 - 1302.8844 / k) - 2949.076 / k;
-    return to_float(std::pow(10.0, exponent));
+    const double exponent = 23.832241 - 5.02808 * log10_of(k) -
+                            1.3816e-7 * pow10(11.344 - 0.0303998 * k) +
+                            0.008132801 * pow10(3.49149 - 1302.8844 / k) - 2949.076 / k;
+    return to_float(pow10(exponent));
 }
 
 extern "C" float temp_vapor_pr(float e) {

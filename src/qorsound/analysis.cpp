@@ -55,6 +55,7 @@ Analysis analyse(const std::vector<UPA_level> &levels, const WIND *storm) {
     a.lifted_index_mixed = lifted_index(lev, n, P, ps, 100.0f, 500.0f);
     a.cap_strength = cap_strength(lev, n, P, ps, 0.0f);
     layer_parcel_mean(lev, n, P, ps, ps - 100.0f, &a.mixed_wbar, &a.mixed_obar);
+    parcel_calc(lev, n, nullptr, P, ps, 100.0f, &a.mixed_parcel);
     a.ccl = pr_ccl(lev, n, P, &a.ccl_wbar, ps, 100.0f);
     a.convective_temperature =
         a.ccl > 0.0f && present(a.ccl_wbar) ? conv_temp(a.ccl_wbar, a.ccl, ps) : kMissing;
@@ -63,6 +64,7 @@ Analysis analyse(const std::vector<UPA_level> &levels, const WIND *storm) {
     a.surface_wetblb = mean_value("wetblb", lev, n, P, ps, kMissing);
     a.surface_vtemp = mean_value("vtemp", lev, n, P, ps, kMissing);
     a.mean_rhum_100mb = mean_value("rhum", lev, n, P, ps, ps - 100.0f);
+    a.mean_thetae_100mb = mean_value("thetae", lev, n, P, ps, ps - 100.0f);
 
     a.mean_wind_0_6km = {kMissing, kMissing};
     if (present(hs)) layer_wind_mean(lev, n, H, hs, hs + 6000.0f, &a.mean_wind_0_6km);
@@ -148,6 +150,11 @@ const std::vector<Entry> &entries() {
          nullptr},
         {G::kParcel, "mixed_theta", "  mean potential temperature", "K", 1, FIELD(mixed_obar), nullptr},
         {G::kParcel, "mixed_lifted_index", "  lifted index (500 mb)", "°C", 1, FIELD(lifted_index_mixed), nullptr},
+        {G::kParcel, "mixed_lcl", "  condensation level", "mb", 1, FIELD(mixed_parcel.plcl), nullptr},
+        {G::kParcel, "mixed_lfc", "  level of free convection", "mb", 1, FIELD(mixed_parcel.lfc), "none"},
+        {G::kParcel, "mixed_el", "  equilibrium level", "mb", 1, FIELD(mixed_parcel.el), nullptr},
+        {G::kParcel, "mixed_cape", "  CAPE (positive area)", "J/kg", 0, FIELD(mixed_parcel.Bplus), nullptr},
+        {G::kParcel, "mixed_cin", "  inhibition (negative area)", "J/kg", 0, FIELD(mixed_parcel.Bminus), nullptr},
         {G::kParcel, "ccl", "Convective condensation level", "mb", 1, FIELD(ccl), "none"},
         {G::kParcel, "convective_temperature", "Convective temperature", "K", 1, FIELD(convective_temperature),
          nullptr},
@@ -156,6 +163,8 @@ const std::vector<Entry> &entries() {
         {G::kParcel, "surface_wetblb", "Surface wet-bulb temperature", "K", 1, FIELD(surface_wetblb), nullptr},
         {G::kParcel, "surface_vtemp", "Surface virtual temperature", "K", 1, FIELD(surface_vtemp), nullptr},
         {G::kParcel, "mean_rhum_100mb", "Mean relative humidity, lowest 100 mb", "%", 0, FIELD(mean_rhum_100mb),
+         nullptr},
+        {G::kParcel, "mean_thetae_100mb", "Mean theta-e, lowest 100 mb", "K", 1, FIELD(mean_thetae_100mb),
          nullptr},
 
         {G::kWinds, "mean_wind_dir", "Mean wind 0-6 km: direction", "degrees", 0, FIELD(mean_wind_0_6km.dir),

@@ -28,7 +28,8 @@ struct Analysis {
     PARCEL_params surface_parcel;
     float lifted_index_surface, lifted_index_mixed, cap_strength;
     float mixed_wbar, mixed_obar, ccl, ccl_wbar, convective_temperature;
-    float surface_rhum, surface_mrat, surface_wetblb, surface_vtemp, mean_rhum_100mb;
+    PARCEL_params mixed_parcel;  // the lowest 100 mb mixed, then lifted
+    float surface_rhum, surface_mrat, surface_wetblb, surface_vtemp, mean_rhum_100mb, mean_thetae_100mb;
 
     // Winds and helicity
     SHEAR_params shear_0_6km;

@@ -4,7 +4,8 @@
 // proj_trans_generic (all points of a batch in one call). Each side gets
 // its points in its own units (degrees and 100 km; radians and meters),
 // prepared before the clock runs. After the runs the ratios of PROJ's time
-// per point to the library's are printed.
+// per point to the library's are printed, and beside them the time of the
+// bare double-precision arithmetic of each transform.
 #include <benchmark/benchmark.h>
 #include <proj.h>
 
@@ -111,6 +112,37 @@ void library(benchmark::State &state, const Map &m, bool forward) {
     finish(state);
 }
 
+// The floor: only the double-precision calls each transform must make per
+// point (the same functions on the same points, with no checks, caches or
+// calls between), so that the ratios can be read against what the
+// arithmetic alone costs.
+void arithmetic(benchmark::State &state, const Map &m, bool forward) {
+    Points p = make_points(m);
+    std::vector<float> a(kBatch), b(kBatch);
+    const bool conic = m.dom.proj == 4;
+    const double n = 0.716, k = 0.017453292519943334;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) {
+            if (forward) {
+                double r = std::tan((45.0 - p.lat[i] / 2.0) * k);
+                if (conic) r = std::exp(n * std::log(r));
+                const double t = (conic ? n : 1.0) * (p.lon[i] + 100.0) * k;
+                a[i] = static_cast<float>(r * std::sin(t));
+                b[i] = static_cast<float>(r * std::cos(t));
+            } else {
+                const double r = std::sqrt(double(p.x[i]) * p.x[i] + double(p.y[i]) * p.y[i]);
+                const double u = conic ? std::exp(std::log(r) / n) : r;
+                a[i] = static_cast<float>(std::atan(u));
+                b[i] = static_cast<float>(std::atan2(p.x[i], p.y[i]));
+            }
+        }
+        benchmark::DoNotOptimize(a.data());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    }
+    finish(state);
+}
+
 void proj_per_point(benchmark::State &state, const Map &m, bool forward) {
     Points p = make_points(m);
     Proj proj(m.proj);
@@ -157,16 +189,17 @@ public:
     void print_ratios() const {
         std::printf("\nProcessor time per point (ns), and PROJ's over the library's (above 1: the "
                     "library is faster)\n");
-        std::printf("%-18s %10s %12s %8s %12s %8s\n", "transform", "MAP", "proj_trans", "ratio",
-                    "generic", "ratio");
+        std::printf("%-18s %10s %12s %8s %12s %8s %12s %8s\n", "transform", "MAP", "proj_trans", "ratio",
+                    "generic", "ratio", "arithmetic", "ratio");
         for (const Map &m : kMaps) {
             for (const char *dir : {"forward", "inverse"}) {
                 const std::string key = std::string(m.name) + "/" + dir;
                 const double lib = get("MAP/" + key), one = get("proj_trans/" + key),
-                             all = get("proj_trans_generic/" + key);
+                             all = get("proj_trans_generic/" + key), bare = get("arithmetic/" + key);
                 if (lib <= 0) continue;
-                std::printf("%-18s %10.1f %12.1f %8.2f %12.1f %8.2f\n", key.c_str(), lib * 1e9,
-                            one * 1e9, one / lib, all * 1e9, all / lib);
+                std::printf("%-18s %10.1f %12.1f %8.2f %12.1f %8.2f %12.1f %8.2f\n", key.c_str(),
+                            lib * 1e9, one * 1e9, one / lib, all * 1e9, all / lib, bare * 1e9,
+                            bare / lib);
             }
         }
     }
@@ -186,6 +219,9 @@ int main(int argc, char **argv) {
         for (bool forward : {true, false}) {
             const std::string key = std::string(m.name) + (forward ? "/forward" : "/inverse");
             benchmark::RegisterBenchmark(("MAP/" + key).c_str(), library, m, forward)
+                ->Iterations(kIterations)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("arithmetic/" + key).c_str(), arithmetic, m, forward)
                 ->Iterations(kIterations)
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("proj_trans/" + key).c_str(), proj_per_point, m, forward)

@@ -48,6 +48,11 @@ double dlog(double a) { return std::log(a); }
 double dexp(double a) { return std::exp(a); }
 double dsqrt(double a) { return std::sqrt(a); }
 double dpow(double a, double b) { return std::pow(a, b); }
+// a^b for a at or above 0 (0 gives 0 for b above 0) through exp and log,
+// which together take about half the time of pow: the per-point paths of
+// the conic use it. The difference from pow lies far below the rounding
+// of the single-precision results.
+double dpow_nonnegative(double a, double b) { return std::exp(b * std::log(a)); }
 double dhypot(double a, double b) { return std::hypot(a, b); }
 
 // asin of a sine that rounding may have carried a hair beyond 1.
@@ -315,7 +320,7 @@ int lambert_forward(Transform &t, float lat, float lon, float *x, float *y) {
     if (s > 0.0f && lat < -89.0f) lat = -89.0f;
     if (s < 0.0f && lat > 89.0f) lat = 89.0f;
     const float rho = static_cast<float>(t.mult * t.earth_rad *
-                                         dpow(dtan((45.0f - s * lat / 2.0f) * kRad), n));
+                                         dpow_nonnegative(dtan((45.0f - s * lat / 2.0f) * kRad), n));
     // A nearly flat cone may take far points beyond the range of a float.
     if (!std::isfinite(rho)) {
         hide(x, y);
@@ -336,7 +341,7 @@ int lambert_inverse(Transform &t, float x, float y, float *lat, float *lon) {
     const float rho = static_cast<float>(dsqrt(static_cast<double>(x) * x + static_cast<double>(y) * y));
     const float theta = (x == 0.0f && y == 0.0f) ? 0.0f : static_cast<float>(datan2(x, -s * y) * kDeg);
     *lat = static_cast<float>(
-        s * 90.0 - 2.0 * s * datan(dpow(rho / (t.mult * t.earth_rad), 1.0 / n)) * kDeg);
+        s * 90.0 - 2.0 * s * datan(dpow_nonnegative(rho / (t.mult * t.earth_rad), 1.0 / n)) * kDeg);
     *lon = t.domain.plon + theta / n;
     return 1;
 }

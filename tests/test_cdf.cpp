@@ -230,6 +230,35 @@ TEST_F(CdfRead, DimensionsVariablesAndGlobalAttributes) {
     EXPECT_STREQ(value, "");
 }
 
+// Guards CDF_get_glob_att against writing a text attribute of CDF_ATT_LEN characters or more past its buffer.
+TEST(CdfAttributes, LongGlobalTextStaysWithinTheBuffer) {
+    TempDir dir;
+    const std::string path = dir / "att.nc";
+    const std::string fits(CDF_ATT_LEN - 1, 'a'), full(CDF_ATT_LEN, 'b'), longer(3 * CDF_ATT_LEN, 'c');
+    ASSERT_GE(CDF_open(path.c_str(), 1), 0);
+    ASSERT_EQ(CDF_put_glob_att("fits", fits.c_str()), 1);
+    ASSERT_EQ(CDF_put_glob_att("full", full.c_str()), 1);
+    ASSERT_EQ(CDF_put_glob_att("longer", longer.c_str()), 1);
+    ASSERT_EQ(CDF_end_def(), 0);
+    ASSERT_EQ(CDF_close(), 0);
+    ASSERT_GE(CDF_open(path.c_str(), 0), 0);
+    const struct {
+        const char *name;
+        int result;
+        std::string text;
+    } cases[] = {{"fits", 1, fits}, {"full", 0, ""}, {"longer", 0, ""}};
+    for (const auto &c : cases) {
+        // A CDF_ATT_LEN buffer with room behind it for the whole attribute,
+        // so that a write past the buffer shows in the guard bytes.
+        std::string buf(4 * CDF_ATT_LEN, 'x');
+        EXPECT_EQ(CDF_get_glob_att(c.name, &buf[0]), c.result) << c.name;
+        EXPECT_EQ(std::strlen(buf.c_str()), c.text.size()) << c.name;
+        EXPECT_EQ(buf.compare(0, c.text.size(), c.text), 0) << c.name;
+        EXPECT_EQ(buf.find_first_not_of('x', CDF_ATT_LEN), std::string::npos) << c.name << ": written past the buffer";
+    }
+    CDF_close();
+}
+
 // Each read, by the caller's type, of each stored type: equal types move
 // as they are, others convert (truncating into integers), and a value out
 // of the asked type's range is a failure.

@@ -105,6 +105,35 @@ TEST(LayerIndices, FreezingLevel) {
     EXPECT_EQ(freezing_level(high.data(), 2), M);
 }
 
+// Guards freezing_level and precip_water against levels without pressure taken as lying at -9999 mb.
+TEST(LayerIndices, LevelsWithoutPressureArePassedOver) {
+    // Severe without the 550 mb pressure, by hand: the crossing lies
+    // between 600 and 500 mb, 600 + (0 - 3.2)(500 - 600)/(-8.7 - 3.2) =
+    // 573.109 mb.
+    std::vector<UPA_level> severe = kSevere;
+    for (UPA_level &l : severe)
+        if (l.p == 550) l.p = M;
+    EXPECT_NEAR(freezing_level(severe.data(), count(severe)), 573.109, 1e-3);
+    // Winter with no temperature at the ground and a warm level without
+    // pressure above it: the lowest usable level (950 mb) is below 0.
+    std::vector<UPA_level> winter = kWinter;
+    winter[0].t = M;
+    winter[1] = {M, 392, 5, -5, M, M};
+    EXPECT_EQ(freezing_level(winter.data(), count(winter)), -1.0f);
+
+    // Precipitable water is that of the levels with pressures: here the
+    // first level with a dew point has none, and neither has one aloft.
+    std::vector<UPA_level> wet = kTropical;
+    wet[0].td = M;
+    wet[1].p = M;
+    wet[8].p = M;
+    const std::vector<UPA_level> kept = ua_test::without(wet, [](const UPA_level &l) { return l.p == M; });
+    const float pw = precip_water(wet.data(), count(wet));
+    EXPECT_TRUE(std::isfinite(pw));
+    EXPECT_FLOAT_EQ(pw, precip_water(kept.data(), count(kept)));
+    EXPECT_GT(pw, 2.0f);
+}
+
 TEST(LayerIndices, PrecipitableWaterAgainstTheReference) {
     EXPECT_NEAR(precip_water(kSevere.data(), count(kSevere)), 1.1737, 1e-3);
     EXPECT_NEAR(precip_water(kTropical.data(), count(kTropical)), 2.3849, 1e-3);
@@ -178,6 +207,17 @@ TEST(LayerIndices, PotentialTemperatureLapseRatesAndStaticStability) {
         {840, 1300, 8.5f, M, M, M}, {800, 1700, 6, M, M, M}};
     EXPECT_NEAR(static_stability(s.data(), 5, 100, 850), 1.49943e-06, 1e-10);
     EXPECT_EQ(static_stability(s.data(), 5, 100, M), M);
+}
+
+// Guards static_stability against a level without temperature entering the formula as -9999.
+TEST(LayerIndices, StaticStabilityWithoutATemperatureAtTheLevel) {
+    // In height, 0 and 250 m are the two levels themselves, but the level
+    // at 200 m lies between levels 350 mb apart and has no values at all.
+    const std::vector<UPA_level> s = {{1000, 0, 20, M, M, M}, {650, 250, 15, M, M, M}};
+    UPA_level l;
+    UPA_interp(s.data(), 2, UPA_COORD_HEIGHT, 200, &l);
+    ASSERT_EQ(l.t, M);
+    EXPECT_EQ(static_stability(s.data(), 2, UPA_COORD_HEIGHT, 200), M);
 }
 
 TEST(LayerIndices, MaximumTemperature) {

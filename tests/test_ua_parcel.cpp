@@ -84,6 +84,38 @@ TEST(ParcelIndices, CapStrengthAboveA500mbCondensationLevelIsItsStartingValue) {
     EXPECT_NEAR(cap_strength(s.data(), count(s), P, 1000, 0), start, 1e-4);
 }
 
+// Guards cap_strength against values formed from a missing condensation level, environment or parcel temperature.
+TEST(ParcelIndices, CapStrengthPassesOverWhatIsMissing) {
+    // No dew point, or a base above 1100 mb: no condensation level, no cap.
+    std::vector<UPA_level> no_td = kSevere;
+    for (UPA_level &l : no_td) l.td = M;
+    EXPECT_EQ(cap_strength(no_td.data(), count(no_td), P, 965, 0), M);
+    const std::vector<UPA_level> deep = {{1150, 0, 30, 20, M, M}, {1000, 1300, 20, 10, M, M}, {850, 2800, 10, 0, M, M}};
+    EXPECT_EQ(cap_strength(deep.data(), count(deep), P, 1150, 0), M);
+
+    // Very dry air condensing near 450 mb above a sounding that ends at
+    // 600 mb: no temperature at the condensation level, no level examined.
+    const std::vector<UPA_level> dry = {{1000, 0, 30, -30, M, M},
+                                        {850, 1500, 17, -35, M, M},
+                                        {700, 3100, 4, -40, M, M},
+                                        {600, 4300, -6, -45, M, M}};
+    EXPECT_EQ(cap_strength(dry.data(), count(dry), P, 1000, 0), M) << "not -9999 less the parcel's temperature";
+
+    // Air near boiling: its condensation level (near 950 mb) has no
+    // saturated adiabat, so the levels above have no parcel temperature
+    // and the cap is the starting value at the condensation level.
+    const std::vector<UPA_level> hot = {{1000, 0, 102.85f, 99.35f, M, M}, {900, 1000, 95, 80, M, M},
+                                        {800, 2100, 85, 70, M, M},       {700, 3300, 75, 60, M, M},
+                                        {600, 4600, 65, 50, M, M},       {500, 6100, 55, 40, M, M}};
+    const float plcl = lcl_pres(376.0f, 372.5f, 1000);
+    ASSERT_GT(plcl, 900);
+    ASSERT_EQ(thetae_on_satad(lcl_temp(376.0f, 1000, plcl), plcl), M);
+    UPA_level at_lcl;
+    UPA_interp(hot.data(), count(hot), P, plcl, &at_lcl);
+    const float start = at_lcl.t - (lcl_temp(376.0f, 1000, plcl) - 273.15f);
+    EXPECT_NEAR(cap_strength(hot.data(), count(hot), P, 1000, 0), start, 1e-4);
+}
+
 TEST(ParcelIndices, ConvectiveCondensationLevel) {
     float w = 0;
     const float p = pr_ccl(kSevere.data(), count(kSevere), P, &w, 965, 100);
@@ -193,6 +225,56 @@ TEST(ParcelAscent, TheBaseGivenOrReturned) {
     const std::vector<UPA_level> no_td = {{1000, 0, 20, M, M, M}, {900, 900, 14, M, M, M}};
     EXPECT_EQ(parcel_calc(no_td.data(), 2, nullptr, P, 1000, 0, &pp), 0);
     EXPECT_EQ(parcel_calc(kSevere.data(), count(kSevere), nullptr, P, 965, 0, nullptr), -1);
+}
+
+// Guards the parcel ascent against layers without energy counted as -9999 J/kg or taken for an equilibrium level.
+TEST(ParcelAscent, LayersWithoutEnergyCountNeitherWay) {
+    // No heights at all: no layer has energy, dry or saturated.
+    std::vector<UPA_level> no_h = kSevere;
+    for (UPA_level &l : no_h) l.h = M;
+    PARCEL_params pp;
+    EXPECT_EQ(parcel_calc(no_h.data(), count(no_h), nullptr, P, 965, 0, &pp), 1);
+    EXPECT_NEAR(pp.plcl, 847.50, 0.05);
+    EXPECT_EQ(pp.Bplus, 0);
+    EXPECT_EQ(pp.Bminus, 0);
+    EXPECT_EQ(pp.wmax, 0);
+    EXPECT_EQ(pp.lfc, -1);
+    EXPECT_EQ(pp.el, M);
+
+    // No heights above 500 mb, where the parcel is still positive: the
+    // energies are those of the sounding cut at 500 mb, and the layers
+    // above set no equilibrium level.
+    std::vector<UPA_level> no_h_aloft = kSevere;
+    for (UPA_level &l : no_h_aloft)
+        if (l.p < 500) l.h = M;
+    const std::vector<UPA_level> cut = ua_test::without(kSevere, [](const UPA_level &l) { return l.p < 500; });
+    PARCEL_params a, b;
+    EXPECT_EQ(parcel_calc(no_h_aloft.data(), count(no_h_aloft), nullptr, P, 965, 0, &a), 1);
+    EXPECT_EQ(parcel_calc(cut.data(), count(cut), nullptr, P, 965, 0, &b), 1);
+    EXPECT_GT(b.Bplus, 0);
+    EXPECT_FLOAT_EQ(a.Bplus, b.Bplus);
+    EXPECT_FLOAT_EQ(a.Bminus, b.Bminus);
+    EXPECT_FLOAT_EQ(a.lfc, b.lfc);
+    EXPECT_EQ(a.el, M);
+    EXPECT_EQ(a.Bel, M);
+    EXPECT_EQ(a.mpl, M);
+}
+
+// Guards the saturated ascent's end when the last level has no pressure to stop at.
+TEST(ParcelAscent, LastLevelWithoutPressure) {
+    std::vector<UPA_level> s = kSevere;
+    s.back().p = M;
+    const std::vector<UPA_level> cut(kSevere.begin(), kSevere.end() - 1);
+    PARCEL_params a, b;
+    ASSERT_EQ(parcel_calc(s.data(), count(s), nullptr, P, 965, 0, &a), 1);
+    ASSERT_EQ(parcel_calc(cut.data(), count(cut), nullptr, P, 965, 0, &b), 1);
+    const float got[] = {a.plcl, a.lfc, a.el, a.mpl, a.Bel, a.Bmpl, a.Bplus, a.Bminus, a.wmax, a.cap};
+    const float want[] = {b.plcl, b.lfc, b.el, b.mpl, b.Bel, b.Bmpl, b.Bplus, b.Bminus, b.wmax, b.cap};
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_TRUE(std::isfinite(got[k])) << k;
+        EXPECT_FLOAT_EQ(got[k], want[k]) << k;
+    }
+    EXPECT_GT(a.Bplus, 2500);
 }
 
 TEST(ParcelAscent, EnergyOfOneLayer) {
@@ -320,6 +402,26 @@ TEST(Winds, StormRelativeHelicity) {
     EXPECT_EQ(helicity(veer.data(), 2, H, 0, 1e30f, &still, &h), 0);
 }
 
+// Guards shear_layer and helicity in height against a missing top or bottom taken as a height of -9999 m.
+TEST(Winds, MissingTopOrBottomInHeightIsRefused) {
+    const std::vector<UPA_level> veer = turning(180, 270);
+    const WIND still = {0, 0};
+    const struct {
+        float bottom, top;
+    } cases[] = {{0, M}, {M, 3000}, {M, M}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "bottom " << c.bottom << " top " << c.top);
+        SHEAR_params s;
+        EXPECT_EQ(shear_layer(veer.data(), 2, H, c.bottom, c.top, &still, &s), -1);
+        EXPECT_EQ(s.pos_shr, M);
+        EXPECT_EQ(s.neg_shr, M);
+        HELICITY_params h;
+        EXPECT_EQ(helicity(veer.data(), 2, H, c.bottom, c.top, &still, &h), -1);
+        EXPECT_EQ(h.pos_hel, M);
+        EXPECT_EQ(h.tot_hel, M);
+    }
+}
+
 TEST(Winds, EnergyHelicityAndBulkRichardson) {
     const UPA_level *lev = kSevere.data();
     const int n = count(kSevere);
@@ -344,6 +446,42 @@ TEST(Winds, EnergyHelicityAndBulkRichardson) {
     EXPECT_EQ(brn, M);
     EXPECT_EQ(bulk_richardson(lev, 0, P, 965, 1000, &brn, &shear), -1);
     EXPECT_EQ(shear, M);
+}
+
+// Guards bulk_richardson against a shear formed from a missing height or a missing (-9999) mean wind.
+TEST(Winds, BulkRichardsonRefusedWithoutHeightOrMeanWinds) {
+    std::vector<UPA_level> no_low_h = kSevere;  // nothing below 900 mb has a height
+    for (UPA_level &l : no_low_h)
+        if (l.p > 900) l.h = M;
+    std::vector<UPA_level> calm_below = kSevere;  // no wind in the 500 m above 350 m
+    for (UPA_level &l : calm_below)
+        if (l.h < 900) l.dir = l.spd = M;
+    struct Case {
+        const char *what;
+        std::vector<UPA_level> s;
+        int coord;
+        float bottom;
+    };
+    const Case cases[] = {
+        {"bottom below the sounding", kSevere, P, 1000},
+        {"no height at the bottom", no_low_h, P, 965},
+        {"no low-level mean wind", calm_below, P, 965},
+        // The only wind above 500 m is at a level without pressure, which
+        // weighs nothing in the 6 km mean.
+        {"no deep mean wind",
+         {{1000, 0, 20, 10, 180, 20}, {M, 1000, 12, 2, 270, 40}, {800, 2000, 5, -5, M, M}},
+         H,
+         0},
+        // 970 mb lies within the tolerance below the one level: its copy.
+        {"one level: both means incomplete", {kSevere.front()}, P, 970},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        float brn = 0, shear = 0;
+        EXPECT_EQ(bulk_richardson(c.s.data(), count(c.s), c.coord, c.bottom, 1000, &brn, &shear), -1);
+        EXPECT_EQ(brn, M);
+        EXPECT_EQ(shear, M);
+    }
 }
 
 // --- Derived variables ------------------------------------------------------------------

@@ -92,6 +92,29 @@ TEST(LayerIndices, ThicknessAndLapseRate) {
     EXPECT_EQ(lapse_rate(lev, n, 100, 850, 850), M);
 }
 
+// Guards the layer indices against reading output levels the surface code
+// leaves unwritten: with code 1 only the layer's bottom (the current
+// surface) is known, so every index of a layer is missing, whatever the
+// stack held before.
+TEST(LayerIndices, SurfaceCodeGivesOnlyOneEndOfTheLayer) {
+    const UPA_level *lev = kSevere.data();
+    const int n = count(kSevere);
+    UPA_level saved;
+    UPA_get_surface(&saved);
+    UPA_set_surface(&kSevere[0]);
+    // Leaves non-missing values where the indices' output levels will lie.
+    volatile float scribble[64];
+    for (int k = 0; k < 64; ++k) scribble[k] = 500.0f + k;
+    (void)scribble[0];
+    EXPECT_EQ(thickness(lev, n, UPA_COORD_SURFACE, 965, 500), M);
+    EXPECT_EQ(lapse_rate(lev, n, UPA_COORD_SURFACE, 965, 500), M);
+    EXPECT_EQ(theta_lapse_rate(lev, n, UPA_COORD_SURFACE, 965, 500), M);
+    EXPECT_EQ(theta_pres_lapse_rate(lev, n, UPA_COORD_SURFACE, 965, 500), M);
+    EXPECT_EQ(static_stability(lev, n, UPA_COORD_SURFACE, 700), M);
+    EXPECT_EQ(max_temperature(lev, n, UPA_COORD_SURFACE, 965, 100), M);
+    UPA_set_surface(&saved);
+}
+
 TEST(LayerIndices, FreezingLevel) {
     // Severe, by hand: 600 + (0 - 3.2)(550 - 600)/(-2.5 - 3.2) = 571.930 mb.
     EXPECT_NEAR(freezing_level(kSevere.data(), count(kSevere)), 571.930, 1e-3);

@@ -21,6 +21,12 @@ bool any_missing(std::initializer_list<float> values) {
     return false;
 }
 
+// Output levels start missing: the surface code fills only the first, and
+// a level the interpolation leaves alone must not be read as data.
+void missing_levels(UPA_level *out, int n) {
+    for (int k = 0; k < n; ++k) out[k] = qor::upa::missing_level();
+}
+
 // The 850, 700 and 500 mb levels the totals need.
 struct Mandatory {
     UPA_level p850, p700, p500;
@@ -28,6 +34,7 @@ struct Mandatory {
 Mandatory mandatory(const UPA_level *lev, int num) {
     static const float kPressures[] = {850.0f, 700.0f, 500.0f};
     UPA_level out[3];
+    missing_levels(out, 3);
     UPA_interp_levels(lev, num, UPA_COORD_PRESSURE, kPressures, out, 3);
     return {out[0], out[1], out[2]};
 }
@@ -39,6 +46,7 @@ struct Layer {
 Layer layer(const UPA_level *lev, int num, int coord, float bottom, float top) {
     const float values[] = {bottom, top};
     UPA_level out[2];
+    missing_levels(out, 2);
     UPA_interp_levels(lev, num, coord, values, out, 2);
     return {out[0], out[1]};
 }
@@ -270,6 +278,7 @@ extern "C" float theta_pres_lapse_rate(const UPA_level *lev, int num, int coord,
 extern "C" float static_stability(const UPA_level *lev, int num, int coord, float level) {
     const float values[] = {UPA_thick_top(coord, level, kMissing), UPA_thick_bottom(coord, level, kMissing), level};
     UPA_level out[3];
+    missing_levels(out, 3);
     UPA_interp_levels(lev, num, coord, values, out, 3);
     const UPA_level &t = out[0], &b = out[1], &l = out[2];
     const float th_t = theta(t), th_b = theta(b), th_l = theta(l);

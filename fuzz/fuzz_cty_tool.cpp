@@ -1,4 +1,4 @@
-// The stored location tables: a fuzzed identifier specification list (the
+// The stored location tables: a fuzzed identifier selector list (the
 // first line of the input, split at commas as the identifier resource is)
 // is compared with a few fixed records and identifiers, then filters a
 // fuzzed location file (the rest of the input), which is stored as kind 3
@@ -22,8 +22,8 @@
 
 namespace {
 
-// Specifications beyond this many add nothing the first ones do not reach.
-constexpr std::size_t kMaxSpecs = 64;
+// Selectors beyond this many add nothing the first ones do not reach.
+constexpr std::size_t kMaxSelectors = 64;
 
 CTY_data record(const char *name, const char *state, const char *region, const char *id,
                 int prior, float lat, float lon, float el, int wmo) {
@@ -58,17 +58,17 @@ const std::vector<CTY_data> &fixed_records() {
     return records;
 }
 
-void compare_specs(const std::string &line) {
-    std::vector<std::string> specs = qor::split(line, ',');
-    if (specs.size() > kMaxSpecs) specs.resize(kMaxSpecs);
+void compare_selectors(const std::string &line) {
+    std::vector<std::string> selectors = qor::split(line, ',');
+    if (selectors.size() > kMaxSelectors) selectors.resize(kMaxSelectors);
     std::vector<char *> list;
-    for (std::string &s : specs) list.push_back(s.data());
+    for (std::string &s : selectors) list.push_back(s.data());
     const int n = static_cast<int>(list.size());
     char *const *ids = list.empty() ? nullptr : list.data();
     for (const CTY_data &d : fixed_records()) {
         CTY_data_cmp(n, ids, &d);
         CTY_ids_cmp(n, ids, d.id);
-        for (const std::string &s : specs) CTY_id_cmp(s.c_str(), d.id);
+        for (const std::string &s : selectors) CTY_id_cmp(s.c_str(), d.id);
     }
     CTY_data_cmp(0, nullptr, &fixed_records()[0]);
 }
@@ -106,16 +106,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_setup();
     const std::string input(reinterpret_cast<const char *>(data), size);
     const std::size_t eol = input.find('\n');
-    const std::string specs = input.substr(0, eol);
+    const std::string selectors = input.substr(0, eol);
     const std::string body = eol == std::string::npos ? std::string() : input.substr(eol + 1);
-    compare_specs(specs);
+    compare_selectors(selectors);
 
     const std::string dir = input_directory();
     const auto *bytes = reinterpret_cast<const uint8_t *>(body.data());
     const std::string path = fuzz_write_file((dir + "/loc.cty").c_str(), bytes, body.size());
     fuzz_write_file((dir + "/" + CTY_STATION_TABLE).c_str(), bytes, body.size());
     RES_put("file_path", (fuzz_scratch() + "/" + dir).c_str());
-    RES_put("identifier", specs.c_str());
+    RES_put("identifier", selectors.c_str());
     CTY_set_id_type(static_cast<int>(size % 3));
     CTY_data_size(8);
     if (CTY_store(path.c_str(), 3, nullptr, 9) > 0) {

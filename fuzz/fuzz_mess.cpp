@@ -1,4 +1,4 @@
-// Message specifications: MESS_set_str of a fuzzed text, then a message at
+// Message settings: MESS_set_str of a fuzzed text, then a message at
 // every level through whatever destinations it chose.
 #include <cstdint>
 #include <string>

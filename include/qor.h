@@ -141,7 +141,7 @@ int MESS_print_prog(const char *string);
  * an explicit setting (MESS_check_set); codes from 16 act only while there
  * is none. Returns 0. */
 int MESS_set(int oper, M_type level);
-/* Applies a message specification, comma-separated items as the -me option
+/* Applies a message setting, comma-separated items as the -me option
  * takes them: level words ("none", "print", "error", "warn", "mess",
  * "out1" to "out4", "debug", each with the groups below it; "+word" adds,
  * "-word" removes, a last letter a to d keeps one sub-level), "page",

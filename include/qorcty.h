@@ -2,7 +2,7 @@
  * qorcty.h - the location database: location records, the location-file
  * reader and the lookup of one location by identifier, name or station
  * number; the keyed table; the stored location tables with their
- * identifier specifications and searches; and the conversion between
+ * identifier selectors and searches; and the conversion between
  * identifiers and station numbers.
  *
  * Every function has C linkage; the header compiles as C11 and as C++17.
@@ -168,7 +168,7 @@ int TAB_clear(TAB_table *tab);
  * ------------------------------------------------------------------------- */
 
 /* The location database (the file CTY_open_file finds) loaded into one
- * keyed table per process, filtered by identifier specifications, priority
+ * keyed table per process, filtered by identifier selectors, priority
  * and map domain, and searched by identifier or by position.
  *
  * Kinds of stored table (CTY_store):
@@ -227,8 +227,8 @@ int CTY_enter_func(CTY_enter_fn func);
  * latitude and y the longitude. Prints "Reading the city database
  * file...\n" at the "mess" level. A record is stored when its priority is
  * at most prior (QOR_MISSING: CTY_get_prior()), an identifier
- * specification of the resource identifier holds for it (CTY_data_cmp; the
- * specifications are separated by commas, blanks around each ignored; none,
+ * selector of the resource identifier holds for it (CTY_data_cmp; the
+ * selectors are separated by commas, blanks around each ignored; none,
  * or the single word "all", passes every record), and its position lies in
  * the domain widened by three grid steps (MAP_in_grid_domain). A record
  * read without its latitude and longitude is skipped. Equal identifiers are
@@ -239,7 +239,7 @@ int CTY_enter_func(CTY_enter_fn func);
  * input has handle 0: check CTY_get_table()->num_entry. */
 int CTY_store(const char *city_file, int store, const Domain *domain, int prior);
 
-/* Identifier specifications. A specification is items separated by ':';
+/* Identifier selectors. A selector is items separated by ':';
  * it holds when every item is a condition that holds for the location
  * (words and texts compared case-blind):
  *   Name=text        the name begins with text (all of the item after
@@ -255,23 +255,23 @@ int CTY_store(const char *city_file, int store, const Domain *domain, int prior)
  *   WMO=text         the station number written "%05d" is text
  *   WMO<n  WMO>n     the station number is at most n, at least n
  * so ST=CO:P<3 selects the locations of state CO with priority 0 to 3.
- * Failing that, it holds when the whole specification is the station
+ * Failing that, it holds when the whole selector is the station
  * number written "%05d" (72469), the identifier (DEN), or, with more than
  * four characters, the beginning of the name (DENVE). A missing latitude,
  * longitude, elevation or station number satisfies no condition on it. A
- * malformed specification (an empty one, a number that is not one as in
+ * malformed selector (an empty one, a number that is not one as in
  * P<x, a condition without its text as in WMO=, RA< without its two
  * further items, ST= with a text of other than 2 or 5 characters) holds
  * for no location. */
 
-/* The index of the first of the numid specifications ids that holds for
+/* The index of the first of the numid selectors ids that holds for
  * data; -1 when none does (or data is null); 1 when there are none (numid
  * 0 or ids null). */
 int CTY_data_cmp(int numid, char *const *ids, const CTY_data *data);
-/* 1 when the specification ident is a condition (its first item is one) or
+/* 1 when the selector ident is a condition (its first item is one) or
  * equals id case-blind; else 0 (also for a null ident). */
 int CTY_id_cmp(const char *ident, const char *id);
-/* 1 when there are no specifications (numid 0 or ids null), or one of them
+/* 1 when there are no selectors (numid 0 or ids null), or one of them
  * is a condition or equals id case-blind; else 0. */
 int CTY_ids_cmp(int numid, char *const *ids, const char *id);
 

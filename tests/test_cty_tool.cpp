@@ -1,4 +1,4 @@
-// Stored location tables: the identifier specification language, storing
+// Stored location tables: the identifier selector language, storing
 // the three kinds with a domain, priority and filter, the searches by
 // identifier and by position, the data blocks, and the conversion between
 // identifiers and station numbers through the station table.
@@ -42,9 +42,9 @@ std::vector<CTY_data> read_all(const std::string &path) {
     return out;
 }
 
-// The identifiers of the records a specification holds for, in file order.
-std::string selected(const std::vector<CTY_data> &records, const std::string &spec) {
-    char *ids[] = {const_cast<char *>(spec.c_str())};
+// The identifiers of the records a selector holds for, in file order.
+std::string selected(const std::vector<CTY_data> &records, const std::string &sel) {
+    char *ids[] = {const_cast<char *>(sel.c_str())};
     std::string out;
     for (const CTY_data &d : records)
         if (CTY_data_cmp(1, ids, &d) == 0) out += (out.empty() ? "" : " ") + std::string(d.id);
@@ -78,15 +78,15 @@ protected:
 };
 
 // Every condition, with records that pass and fail it; malformed
-// specifications hold for nothing. Catches a condition compared the wrong
+// selectors hold for nothing. Catches a condition compared the wrong
 // way round (< as strictly less), a case-sensitive word, a value item
 // taken from the wrong place, a missing field passing a numeric test, and
 // a malformed item read as 0 or as an empty text that matches everything.
-TEST_F(CtyToolTest, SpecificationLanguage) {
+TEST_F(CtyToolTest, SelectorLanguage) {
     const std::vector<CTY_data> records = read_all(write("small.cty", kSmall));
     ASSERT_EQ(records.size(), 6u);
     struct Case {
-        std::string spec;
+        std::string sel;
         const char *ids;
     };
     const Case cases[] = {
@@ -117,14 +117,14 @@ TEST_F(CtyToolTest, SpecificationLanguage) {
         {"WMO=03772", "EGLL"},
         {"WMO<50000", "EGLL B-01"},
         {"WMO>72465", "KDEN KBJC"},
-        // The whole specification: station number, identifier, name.
+        // The whole selector: station number, identifier, name.
         {"72451", "KDDC"},
         {"kddc", "KDDC"},
         {"DENVE", "KDEN KBJC"},
         {"DENV", ""},  // a name needs more than four characters
         {"03772", "EGLL"},
         {"3772", ""},
-        // Long specifications are read to their end.
+        // Long selectors are read to their end.
         {repeat("P<9", 999, "ST=CO"), "KDEN KBJC KPUB"},
         {repeat("P<9", 999, "P<x"), ""},
         // Malformed or unknown items hold for nothing.
@@ -145,25 +145,25 @@ TEST_F(CtyToolTest, SpecificationLanguage) {
         {":", ""},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.spec.substr(0, 40));
-        EXPECT_EQ(selected(records, c.spec), c.ids);
+        SCOPED_TRACE(c.sel.substr(0, 40));
+        EXPECT_EQ(selected(records, c.sel), c.ids);
     }
 }
 
-// The index of the first specification that holds, and the identifier
+// The index of the first selector that holds, and the identifier
 // comparisons. Catches the index of the last match, and "STL" (an
 // identifier) taken for the condition word "ST".
-TEST_F(CtyToolTest, SpecificationListsAndIdentifierComparison) {
+TEST_F(CtyToolTest, SelectorListsAndIdentifierComparison) {
     const std::vector<CTY_data> r = read_all(write("small.cty", kSmall));
-    char *specs[] = {const_cast<char *>("ST=KS"), const_cast<char *>("P<1"), const_cast<char *>("kden")};
-    EXPECT_EQ(CTY_data_cmp(3, specs, &r[0]), 1);  // DENVER: P<1 and kden; the first
-    EXPECT_EQ(CTY_data_cmp(3, specs, &r[3]), 0);  // DODGE_CITY
-    EXPECT_EQ(CTY_data_cmp(3, specs, &r[2]), -1); // PUEBLO
-    EXPECT_EQ(CTY_data_cmp(0, specs, &r[2]), 1);  // no specifications
-    EXPECT_EQ(CTY_data_cmp(3, specs, nullptr), -1);
+    char *selectors[] = {const_cast<char *>("ST=KS"), const_cast<char *>("P<1"), const_cast<char *>("kden")};
+    EXPECT_EQ(CTY_data_cmp(3, selectors, &r[0]), 1);  // DENVER: P<1 and kden; the first
+    EXPECT_EQ(CTY_data_cmp(3, selectors, &r[3]), 0);  // DODGE_CITY
+    EXPECT_EQ(CTY_data_cmp(3, selectors, &r[2]), -1); // PUEBLO
+    EXPECT_EQ(CTY_data_cmp(0, selectors, &r[2]), 1);  // no selectors
+    EXPECT_EQ(CTY_data_cmp(3, selectors, nullptr), -1);
 
     struct Case {
-        const char *spec, *id;
+        const char *sel, *id;
         int result;
     };
     const Case cases[] = {
@@ -171,8 +171,8 @@ TEST_F(CtyToolTest, SpecificationListsAndIdentifierComparison) {
         {"KDEN", "KDDC", 0},  {"STL", "KSTL", 0},        {"", "KDEN", 0},      {nullptr, "KDEN", 0},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.spec ? c.spec : "(null)");
-        EXPECT_EQ(CTY_id_cmp(c.spec, c.id), c.result);
+        SCOPED_TRACE(c.sel ? c.sel : "(null)");
+        EXPECT_EQ(CTY_id_cmp(c.sel, c.id), c.result);
     }
     char *ids[] = {const_cast<char *>("KDDC"), const_cast<char *>("kden")};
     EXPECT_EQ(CTY_ids_cmp(2, ids, "KDEN"), 1);

@@ -1,5 +1,5 @@
 // Stored location tables: the location database loaded into one keyed
-// table, filtered by identifier specifications, priority and map domain,
+// table, filtered by identifier selectors, priority and map domain,
 // and searched by identifier or by position; and the conversion between a
 // location identifier and its station number through the station table.
 #include <cctype>
@@ -201,9 +201,9 @@ const std::string *wmo_to_id(int wmo) {
 }
 
 // ---------------------------------------------------------------------------
-// Identifier specifications
+// Identifier selectors
 //
-// A specification is items separated by ':'; every item must be a condition
+// A selector is items separated by ':'; every item must be a condition
 // that holds. The conditions, tested in this order: an item that begins
 // with `word` (case-blind) gives the rest of the item as its first value,
 // followed by `more` further items; a word marked `alone` must be the whole
@@ -339,9 +339,9 @@ Outcome check(const Condition &c, const std::string_view *values, const CTY_data
     }
 }
 
-// The items of one specification, condition by condition.
-Outcome check_items(const std::string &spec, const CTY_data &d) {
-    const std::vector<std::string> items = qor::split(spec, ':');
+// The items of one selector, condition by condition.
+Outcome check_items(const std::string &sel, const CTY_data &d) {
+    const std::vector<std::string> items = qor::split(sel, ':');
     if (items.empty()) return Outcome::kFails;
     for (std::size_t i = 0; i < items.size();) {
         const Condition *c = condition_of(items[i]);
@@ -360,50 +360,50 @@ Outcome check_items(const std::string &spec, const CTY_data &d) {
     return Outcome::kHolds;
 }
 
-// The whole specification as a station number, an identifier, or the
+// The whole selector as a station number, an identifier, or the
 // beginning (more than four characters) of a name.
-bool names_location(std::string_view spec, const CTY_data &d) {
-    if (spec.size() == 5 && d.wmo != QOR_MISSING && spec == five_digits(d.wmo)) return true;
-    if (qor::iequals(spec, d.id)) return true;
-    return spec.size() > 4 && qor::istarts_with(d.name, spec);
+bool names_location(std::string_view sel, const CTY_data &d) {
+    if (sel.size() == 5 && d.wmo != QOR_MISSING && sel == five_digits(d.wmo)) return true;
+    if (qor::iequals(sel, d.id)) return true;
+    return sel.size() > 4 && qor::istarts_with(d.name, sel);
 }
 
-bool spec_holds(const char *spec, const CTY_data &d) {
-    if (!spec || !*spec) return false;
-    const Outcome o = check_items(spec, d);
+bool selector_holds(const char *sel, const CTY_data &d) {
+    if (!sel || !*sel) return false;
+    const Outcome o = check_items(sel, d);
     if (o == Outcome::kMalformed) return false;
-    return o == Outcome::kHolds || names_location(spec, d);
+    return o == Outcome::kHolds || names_location(sel, d);
 }
 
 int data_cmp(int numid, char *const *ids, const CTY_data &d) {
     if (numid <= 0 || !ids) return 1;
     for (int i = 0; i < numid; ++i)
-        if (spec_holds(ids[i], d)) return i;
+        if (selector_holds(ids[i], d)) return i;
     return -1;
 }
 
-bool is_condition(const char *spec) {
-    const std::string_view s(spec);
+bool is_condition(const char *sel) {
+    const std::string_view s(sel);
     return condition_of(s.substr(0, s.find(':'))) != nullptr;
 }
 
-bool id_matches(const char *spec, const char *id) {
-    return spec && (is_condition(spec) || (id && qor::iequals(spec, id)));
+bool id_matches(const char *sel, const char *id) {
+    return sel && (is_condition(sel) || (id && qor::iequals(sel, id)));
 }
 
-// The specifications of the identifier resource, blanks around each
+// The selectors of the identifier resource, blanks around each
 // removed; none for "all" or when the resource is not set.
-std::vector<std::string> identifier_specs() {
-    std::vector<std::string> specs;
+std::vector<std::string> identifier_selectors() {
+    std::vector<std::string> selectors;
     const char *value = RES_get("identifier");
-    if (!value) return specs;
+    if (!value) return selectors;
     for (std::string s : qor::split(value, ',')) {
         const std::size_t from = s.find_first_not_of(" \t");
         const std::size_t to = s.find_last_not_of(" \t");
-        specs.push_back(from == std::string::npos ? std::string() : s.substr(from, to - from + 1));
+        selectors.push_back(from == std::string::npos ? std::string() : s.substr(from, to - from + 1));
     }
-    if (specs.size() == 1 && qor::iequals(specs[0], "all")) specs.clear();
-    return specs;
+    if (selectors.size() == 1 && qor::iequals(selectors[0], "all")) selectors.clear();
+    return selectors;
 }
 
 // ---------------------------------------------------------------------------
@@ -510,14 +510,14 @@ void enter_compact(const CTY_data &d, const std::string &number, float x, float 
 
 struct Filter {
     int prior;
-    std::vector<std::string> specs;
-    std::vector<char *> spec_ptrs;
+    std::vector<std::string> selectors;
+    std::vector<char *> selector_ptrs;
 };
 
 void store_record(const CTY_data &d, const Filter &f) {
     if (d.prior > f.prior) return;
     const std::string number = number_key(d);
-    if (data_cmp(static_cast<int>(f.spec_ptrs.size()), f.spec_ptrs.data(), d) < 0) return;
+    if (data_cmp(static_cast<int>(f.selector_ptrs.size()), f.selector_ptrs.data(), d) < 0) return;
     // Transforms without a formula leave the position as it is.
     float x = d.lat, y = d.lon;
     if (!MAP_tran(d.lat, d.lon, &x, &y) || !MAP_in_grid_domain(x, y)) return;
@@ -539,8 +539,8 @@ int store(const char *city_file, int kind, const Domain *domain, int prior) {
     MAP_domain(domain);
     MESS_print(qor::kMess, "Reading the city database file...\n");
 
-    Filter f{prior == QOR_MISSING ? CTY_get_prior() : prior, identifier_specs(), {}};
-    for (std::string &s : f.specs) f.spec_ptrs.push_back(s.data());
+    Filter f{prior == QOR_MISSING ? CTY_get_prior() : prior, identifier_selectors(), {}};
+    for (std::string &s : f.selectors) f.selector_ptrs.push_back(s.data());
     CTY_rewind(fd);
     if (!create_table(kind, num_stats > 0 ? num_stats : kUnsizedBuckets)) return 0;
 

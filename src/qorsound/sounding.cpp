@@ -22,7 +22,7 @@ struct Line {
 // The six fields of a level, their names in the two layouts, and the range
 // a value must lie in.
 using Field = float UPA_level::*;
-struct FieldSpec {
+struct FieldRule {
     Field field;
     const char *listing_name;  // column of the fixed-column listing
     const char *raw_name;      // column of the %RAW% layout
@@ -30,7 +30,7 @@ struct FieldSpec {
     double min, max;
     bool min_open;  // the minimum itself is out of range
 };
-const FieldSpec kFields[] = {
+const FieldRule kFields[] = {
     {&UPA_level::p, "PRES", "LEVEL", "mb", 0.0, 1100.0, true},
     {&UPA_level::h, "HGHT", "HGHT", "m", -1000.0, 60000.0, false},
     {&UPA_level::t, "TEMP", "TEMP", "C", -150.0, 70.0, false},
@@ -87,7 +87,7 @@ std::string number_text(double v) {
 }
 
 // Reads a field's text into the level: blank or -9999 is missing.
-void read_value(const std::string &text, const FieldSpec &spec, const char *name, long line, UPA_level &level,
+void read_value(const std::string &text, const FieldRule &rule, const char *name, long line, UPA_level &level,
                 std::vector<Problem> &problems) {
     const std::string t = trimmed(text);
     if (t.empty()) return;
@@ -97,13 +97,13 @@ void read_value(const std::string &text, const FieldSpec &spec, const char *name
         return;
     }
     if (v == QOR_MISSING) return;
-    if (v < spec.min || v > spec.max || (spec.min_open && v == spec.min)) {
-        problems.push_back({line, std::string(name) + " " + number_text(v) + " " + spec.unit + " is out of range (" +
-                                      (spec.min_open ? "above " : "") + number_text(spec.min) + " to " +
-                                      number_text(spec.max) + ")"});
+    if (v < rule.min || v > rule.max || (rule.min_open && v == rule.min)) {
+        problems.push_back({line, std::string(name) + " " + number_text(v) + " " + rule.unit + " is out of range (" +
+                                      (rule.min_open ? "above " : "") + number_text(rule.min) + " to " +
+                                      number_text(rule.max) + ")"});
         return;
     }
-    level.*spec.field = static_cast<float>(v);
+    level.*rule.field = static_cast<float>(v);
 }
 
 struct Row {
@@ -127,7 +127,7 @@ std::string bounded_title(const std::string &text) {
 // previous name.
 struct Column {
     std::size_t begin, end;  // [begin, end)
-    const FieldSpec *spec;   // null: a column that is read but not kept
+    const FieldRule *rule;   // null: a column that is read but not kept
     std::string name;
 };
 
@@ -148,8 +148,8 @@ std::vector<Column> listing_columns(const std::string &header) {
         while (j < header.size() && !blank(header[j])) ++j;
         if (j > i) {
             Column c{begin, j, nullptr, header.substr(i, j - i)};
-            for (const FieldSpec &f : kFields)
-                if (c.name == f.listing_name) c.spec = &f;
+            for (const FieldRule &f : kFields)
+                if (c.name == f.listing_name) c.rule = &f;
             cols.push_back(c);
             begin = j;
         }
@@ -194,8 +194,8 @@ bool read_listing_line(const std::string &text, long line, const std::vector<Col
     for (const Column &c : cols) {
         if (text.size() <= c.begin) break;
         const std::string cell = text.substr(c.begin, c.end - c.begin);
-        if (c.spec) {
-            read_value(cell, *c.spec, c.spec->listing_name, line, level, problems);
+        if (c.rule) {
+            read_value(cell, *c.rule, c.rule->listing_name, line, level, problems);
             continue;
         }
         double v = 0.0;
